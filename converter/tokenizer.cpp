@@ -1,0 +1,324 @@
+#include "converter/tokenizer.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "common/text.h"
+
+namespace tavlen {
+
+namespace {
+
+bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '$'; }
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDecimalChar(char c) { return IsDigit(c) || c == '.' || c == 'e' || c == 'E'; }
+bool IsWhite(char c) { return c == ' ' || c == '\t'; }
+
+// Previous texts after which "#" begins a constant or "*" a pointer.
+bool InSharedList(std::string_view t) {
+  static constexpr std::string_view words[] = {
+      "to", "procedurereturn", "select", "case", "if", "elseif", "compilerselect", "while", "until", "with",
+      "debug", "end", "and", "or", "xor", "not", "#", ",", "/", "+", "-", "%", "!", "~", "|", "&", "<<", ">>",
+      "<", ">", "<=", ">=", "=", "<>", "(", "[", "{", ":"};
+  for (std::string_view w : words)
+    if (t == w) return true;
+  return false;
+}
+
+bool InConstantList(std::string_view lower) {
+  static constexpr std::string_view words[] = {"compilercase", "compilerif", "compilerelseif", "break",
+                                               "includefile", "xincludefile", "includepath", "includebinary"};
+  if (InSharedList(lower)) return true;
+  for (std::string_view w : words)
+    if (lower == w) return true;
+  return false;
+}
+
+bool IsDeclarationWord(std::string_view lower) {
+  return lower == "protected" || lower == "define" || lower == "global" || lower == "shared" || lower == "static";
+}
+
+bool InPointerList(std::string_view lower) { return InSharedList(lower) || IsDeclarationWord(lower) || lower == "@"; }
+
+// Everything before position i of rest, stripped, is exactly the one prefix character.
+bool OnlyPrefixBefore(std::string_view rest, size_t i, char prefix) {
+  std::string_view before = rest.substr(0, i);
+  size_t b = 0, e = before.size();
+  while (b < e && IsWhite(before[b])) ++b;
+  while (e > b && IsWhite(before[e - 1])) --e;
+  return e - b == 1 && before[b] == prefix;
+}
+
+}  // namespace
+
+std::unique_ptr<Tokenizer> NewTokenizer() { return std::make_unique<Tokenizer>(); }
+
+void Tokenizer::ResetHistory() {
+  PushTokenText("\n");
+  SetKind(-1);
+}
+
+void Tokenizer::SetText(std::string text) {
+  InputText = std::move(text);
+  LineNumber = 1;
+  next_line_offset_ = 0;
+  ResetHistory();
+  CurrentLine = {};
+  AtStart = 1;
+  LineCount = static_cast<int>(CountString(InputText, "\n")) + 1;
+}
+
+void Tokenizer::GotoLine(int line) {
+  LineNumber = line;
+  CurrentLine = {};
+  AtStart = 1;
+  ResetHistory();
+  // Find where that line begins, so reading goes on from there.
+  next_line_offset_ = InputText.size() + 1;
+  if (line >= 1) {
+    size_t offset = 0;
+    int n = 1;
+    while (n < line && offset <= InputText.size()) {
+      size_t hit = InputText.find('\n', offset);
+      offset = hit == std::string::npos ? InputText.size() + 1 : hit + 1;
+      ++n;
+    }
+    next_line_offset_ = offset;
+  }
+}
+
+int Tokenizer::LoadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return 0;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  LineNumber = 1;
+  next_line_offset_ = 0;
+  ResetHistory();
+  CurrentLine = {};
+  AtStart = 1;
+  std::string text;
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+      unsigned cp = static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
+      text.push_back(cp > 255 ? '?' : static_cast<char>(cp));
+    }
+  } else if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    text = NarrowUtf8(std::string_view(bytes).substr(3));
+  } else if ((bytes.size() >= 2 && bytes.compare(0, 2, "\xFE\xFF") == 0) ||
+             (bytes.size() >= 4 && bytes.compare(0, 4, std::string("\0\0\xFE\xFF", 4)) == 0)) {
+    return 0;
+  } else {
+    text = std::move(bytes);
+  }
+  // Lines end at CR LF, LF or CR; each line read is followed by one LF.
+  std::string lines;
+  lines.reserve(text.size() + 1);
+  int count = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t e = i;
+    while (e < text.size() && text[e] != '\n' && text[e] != '\r') ++e;
+    lines.append(text, i, e - i);
+    lines.push_back('\n');
+    ++count;
+    if (e < text.size() && text[e] == '\r' && e + 1 < text.size() && text[e + 1] == '\n') ++e;
+    i = e + 1;
+  }
+  InputText = std::move(lines);
+  LineCount = count;
+  return 1;
+}
+
+int Tokenizer::HasMoreTokens() const {
+  return !InputText.empty() && (LineNumber <= LineCount || !CurrentLine.empty()) ? 1 : 0;
+}
+
+std::string_view Tokenizer::ReadLine() {
+  if (InputText.empty()) return {};
+  ++LineNumber;
+  if (next_line_offset_ > InputText.size()) return {};
+  size_t end = InputText.find('\n', next_line_offset_);
+  if (end == std::string::npos) end = InputText.size();
+  std::string_view line = std::string_view(InputText).substr(next_line_offset_, end - next_line_offset_);
+  next_line_offset_ = end + 1;
+  return line;
+}
+
+std::string_view Tokenizer::TrimBlanks(std::string_view text) {
+  size_t b = 0, e = text.size();
+  while (b < e && IsWhite(text[b])) ++b;
+  while (e > b && IsWhite(text[e - 1])) --e;
+  return text.substr(b, e - b);
+}
+
+void Tokenizer::SetKind(TokenKind kind) {
+  if (kind == -1) {
+    CurrentKind = LastKind = PrevKind = PrevPrevKind = 0;
+    return;
+  }
+  PrevPrevKind = PrevKind;
+  PrevKind = CurrentKind;
+  CurrentKind = kind;
+  LastKind = kind;
+}
+
+void Tokenizer::PushTokenText(std::string_view text) {
+  if (PrevText.empty()) PrevText = "\n";
+  PrevPrevText.swap(PrevText);
+  PrevText.swap(LastText);
+  LastText.assign(text);
+}
+
+std::string Tokenizer::NextToken() {
+  if (!HasMoreTokens()) return "";
+  if (CurrentLine.empty()) {
+    SetKind(PBSC_NewLine);
+    PushTokenText("\n");
+    CurrentLine = TrimBlanks(ReadLine());
+    if (AtStart == 0 || CurrentLine.empty()) return "\n";
+    AtStart = 0;
+  }
+  size_t n = ScanToken(CurrentLine);
+  std::string_view token = CurrentLine.substr(0, n);
+  CurrentLine = TrimBlanks(CurrentLine.substr(n));
+  return std::string(TrimBlanks(token));
+}
+
+int Tokenizer::GetLineNumber() const {
+  return AtStart == 0 && LastText == "\n" ? LineNumber - 2 : LineNumber - 1;
+}
+
+TokenKind Tokenizer::GetKind() const { return CurrentKind; }
+
+int Tokenizer::Release() {
+  InputText.clear();
+  CurrentLine = {};  // the view must not outlive the text it points into
+  return 0;
+}
+
+size_t Tokenizer::ScanToken(std::string_view rest) {
+  if (rest[0] == ';') {
+    PushTokenText(rest);
+    SetKind(PBSC_Comment);
+    return rest.size();
+  }
+  size_t n = ScanIdentifier(rest);
+  if (n == 0) n = ScanQuotedLiteral(rest);
+  if (n == 0) n = ScanNumber(rest);
+  if (n == 0) n = ScanTwoCharOperator(rest);
+  if (n != 0) {
+    PushTokenText(rest.substr(0, n));
+    return n;
+  }
+  PushTokenText(rest.substr(0, 1));
+  SetKind(PBSC_Other);
+  return 1;
+}
+
+size_t Tokenizer::ScanIdentifier(std::string_view rest) {
+  char c = rest[0];
+  size_t i = 0;
+  if (LastText == "." && rest.size() >= 2 && (c == 'p' || c == 'P') && rest[1] == '-') {
+    i = 2;
+    while (i < rest.size() && IsNameChar(rest[i])) ++i;
+    SetKind(PBSC_Identifier);
+    return i;
+  }
+  bool lastIsWordOrOp = LastKind == PBSC_Other || LastKind == PBSC_Identifier;
+  bool afterStarOperator = LastText == "*" && LastKind == PBSC_Other;
+  if (c == '#' || c == '*') {
+    std::string lower = LCase(LastText);
+    bool prefix;
+    if (c == '#') {
+      prefix = (lastIsWordOrOp && (InConstantList(lower) || afterStarOperator)) || LastKind == PBSC_NewLine;
+    } else {
+      prefix = (lastIsWordOrOp && (InPointerList(lower) || afterStarOperator)) || LastKind == PBSC_NewLine ||
+               (PrevPrevKind == PBSC_Identifier && IsDeclarationWord(LCase(PrevPrevText)));
+    }
+    if (!prefix) return 0;
+    i = 1;
+    while (i < rest.size() && IsWhite(rest[i])) ++i;
+    if (i >= rest.size() || !IsNameStart(rest[i])) return 0;
+  } else if (!IsNameStart(c)) {
+    return 0;
+  }
+  ++i;
+  while (i < rest.size() && IsNameChar(rest[i])) ++i;
+  SetKind(PBSC_Identifier);
+  return i;
+}
+
+size_t Tokenizer::ScanQuotedLiteral(std::string_view rest) {
+  char quote = rest[0];
+  if (quote != '"' && quote != '\'') return 0;
+  size_t close = rest.find(quote, 1);
+  if (close == std::string_view::npos) {
+    SetKind(PBSC_String);
+    return rest.size();
+  }
+  SetKind(quote == '"' ? PBSC_String : PBSC_Number);
+  return close + 1;
+}
+
+size_t Tokenizer::ScanNumber(std::string_view rest) {
+  size_t i = 0;
+  bool digitSeen = false;
+  bool hex = false;
+  char prefix = 0;
+  if (rest[0] == '$') {
+    hex = true;
+    prefix = '$';
+    i = 1;
+  } else if (rest[0] == '%') {
+    if (LastKind == PBSC_Identifier || LastKind == PBSC_Number || LastText == ")" || LastText == "]") return 0;
+    prefix = '%';
+    i = 1;
+  }
+  if (hex) {
+    for (; i < rest.size(); ++i) {
+      char ch = rest[i];
+      if (IsHexDigit(ch)) {
+        digitSeen = true;
+      } else if (IsWhite(ch) && OnlyPrefixBefore(rest, i, prefix)) {
+        continue;
+      } else {
+        if (!digitSeen) return 0;
+        break;
+      }
+    }
+  } else {
+    char last = 0;
+    for (; i < rest.size(); ++i) {
+      char ch = rest[i];
+      if (IsDecimalChar(ch)) {
+        if (!digitSeen && (ch == '.' || ch == 'e' || ch == 'E')) return 0;
+        if ((ch == 'e' || ch == 'E') && !(IsDigit(last) || last == '.')) break;
+        last = ch;
+        digitSeen = true;
+      } else if (ch == '+' || ch == '-') {
+        if (!digitSeen) return 0;
+        if (last == 'e' || last == 'E') continue;
+        break;
+      } else if (IsWhite(ch) && prefix == '%' && OnlyPrefixBefore(rest, i, '%')) {
+        continue;
+      } else {
+        if (!digitSeen) return 0;
+        break;
+      }
+    }
+  }
+  SetKind(PBSC_Number);
+  return i;
+}
+
+size_t Tokenizer::ScanTwoCharOperator(std::string_view rest) {
+  if (rest.size() >= 2 && (rest[0] == '<' || rest[0] == '>') && (rest[1] == '<' || rest[1] == '>' || rest[1] == '=')) {
+    SetKind(PBSC_Other);
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace tavlen

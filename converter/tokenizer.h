@@ -1,0 +1,59 @@
+// The converter's only lexer: splits a text whose lines end in LF into PureBasic tokens,
+// one per call, with each token's kind and line number.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tavlen {
+
+using TokenKind = int;
+constexpr TokenKind PBSC_Other = 0;
+constexpr TokenKind PBSC_Identifier = 1;
+constexpr TokenKind PBSC_Number = 2;
+constexpr TokenKind PBSC_String = 3;
+constexpr TokenKind PBSC_Comment = 4;
+constexpr TokenKind PBSC_NewLine = 5;
+
+class Tokenizer {
+ public:
+  // The operations, in the order of the object's table.
+  int LoadFile(const std::string& path);        // 1 when the file was read, else 0
+  void SetText(std::string text);
+  void GotoLine(int line);
+  int HasMoreTokens() const;                    // 1 while a token can be had
+  std::string NextToken();                      // "" when none is left
+  int GetLineNumber() const;                    // line of the token just returned
+  TokenKind GetKind() const;                    // kind of the token just returned
+  int Release();                                // empties the text; gives 0
+
+ private:
+  std::string_view ReadLine();
+  static std::string_view TrimBlanks(std::string_view text);
+  void SetKind(TokenKind kind);
+  void PushTokenText(std::string_view text);
+  void ResetHistory();
+  size_t ScanToken(std::string_view rest);
+  size_t ScanIdentifier(std::string_view rest);
+  size_t ScanQuotedLiteral(std::string_view rest);
+  size_t ScanNumber(std::string_view rest);
+  size_t ScanTwoCharOperator(std::string_view rest);
+
+  std::string InputText;
+  int LineNumber = 0;
+  int LineCount = 0;
+  std::string_view CurrentLine;  // a view into InputText, always stripped
+  int AtStart = 0;
+  TokenKind CurrentKind = 0;
+  std::string LastText;
+  TokenKind LastKind = 0;
+  std::string PrevText;
+  TokenKind PrevKind = 0;
+  std::string PrevPrevText;
+  TokenKind PrevPrevKind = 0;
+  size_t next_line_offset_ = 0;  // where line LineNumber begins in InputText
+};
+
+std::unique_ptr<Tokenizer> NewTokenizer();
+
+}  // namespace tavlen

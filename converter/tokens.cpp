@@ -1,0 +1,147 @@
+#include "converter/tokens.h"
+
+#include "common/text.h"
+
+namespace tavlen {
+
+void Tokens::Clear() {
+  arena_.clear();
+  head_ = tail_ = current_ = nullptr;
+  size_ = 0;
+}
+
+void Tokens::Refill(std::string_view text) {
+  Clear();
+  std::string input = ReplaceString(text, "\r\n", "\n");
+  auto tokenizer = NewTokenizer();
+  tokenizer->SetText(std::move(input));
+  while (tokenizer->HasMoreTokens()) {
+    Token* token = Add();
+    token->Text = tokenizer->NextToken();
+    token->Kind = tokenizer->GetKind();
+    token->Line = tokenizer->GetLineNumber();
+  }
+  tokenizer->Release();
+}
+
+Token* Tokens::NewToken() {
+  arena_.emplace_back();
+  ++size_;
+  return &arena_.back();
+}
+
+Token* Tokens::StepForward() {
+  if (!current_) {
+    current_ = head_;
+    return current_;
+  }
+  if (!current_->next) return nullptr;
+  current_ = current_->next;
+  return current_;
+}
+
+Token* Tokens::StepBack() {
+  if (!current_ || !current_->prev) return nullptr;
+  current_ = current_->prev;
+  return current_;
+}
+
+long Tokens::Index() const {
+  if (!current_) return -1;
+  long i = 0;
+  for (Token* t = head_; t && t != current_; t = t->next) ++i;
+  return i;
+}
+
+void Tokens::Select(long i) {
+  current_ = nullptr;
+  if (i < 0 || static_cast<size_t>(i) >= size_) return;
+  Token* t = head_;
+  while (i-- > 0) t = t->next;
+  current_ = t;
+}
+
+Token* Tokens::Add() {
+  Token* token = NewToken();
+  if (!current_) {
+    token->next = head_;
+    if (head_) head_->prev = token;
+    head_ = token;
+    if (!tail_) tail_ = token;
+  } else {
+    token->prev = current_;
+    token->next = current_->next;
+    if (current_->next) current_->next->prev = token;
+    else tail_ = token;
+    current_->next = token;
+  }
+  current_ = token;
+  return token;
+}
+
+Token* Tokens::InsertBefore() {
+  if (!current_) return Add();
+  Token* token = NewToken();
+  token->next = current_;
+  token->prev = current_->prev;
+  if (current_->prev) current_->prev->next = token;
+  else head_ = token;
+  current_->prev = token;
+  current_ = token;
+  return token;
+}
+
+void Tokens::Unlink(Token* token) {
+  if (token->prev) token->prev->next = token->next;
+  else head_ = token->next;
+  if (token->next) token->next->prev = token->prev;
+  else tail_ = token->prev;
+  token->prev = token->next = nullptr;
+  token->Text.clear();
+  token->Text.shrink_to_fit();
+  --size_;
+}
+
+void Tokens::Delete() {
+  if (!current_) return;
+  Token* gone = current_;
+  current_ = gone->prev;
+  Unlink(gone);
+}
+
+void Tokens::DeleteKeepNext() {
+  if (!current_) return;
+  Token* gone = current_;
+  current_ = gone->prev ? gone->prev : gone->next;
+  Unlink(gone);
+}
+
+bool Tokens::NextTokenIs(std::string_view text) const {
+  Token* n = NextToken();
+  return n && n->Text == text;
+}
+
+bool Tokens::PreviousTokenIs(std::string_view text) const {
+  Token* p = PreviousToken();
+  return p && EqualsNoCase(p->Text, text);
+}
+
+void Tokens::DropEmptyNextToken() {
+  if (!NextTokenIs("")) return;
+  StepForward();
+  Delete();
+}
+
+std::string Tokens::Join() const {
+  size_t total = 0;
+  for (Token* t = head_; t; t = t->next) total += t->Text.size() + 1;
+  std::string out;
+  out.reserve(total);
+  for (Token* t = head_; t; t = t->next) {
+    out += t->Text;
+    out.push_back(' ');
+  }
+  return out;
+}
+
+}  // namespace tavlen

@@ -1,0 +1,91 @@
+// The token list that every token pass shares, with its one cursor.
+// A doubly linked list over a stable arena: stepping, adding, inserting and deleting
+// at the cursor take constant time, and a token keeps its address (its identity)
+// while others are inserted or deleted around it.
+#pragma once
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "converter/tokenizer.h"
+
+namespace tavlen {
+
+struct Token {
+  std::string Text;
+  TokenKind Kind = PBSC_Other;
+  int Line = 0;
+  Token* prev = nullptr;  // list links; read them to look around, change them only through Tokens
+  Token* next = nullptr;
+};
+
+class Tokens {
+ public:
+  Tokens() = default;
+  Tokens(const Tokens&) = delete;
+  Tokens& operator=(const Tokens&) = delete;
+
+  // Replaces every token with those of text (CR LF read as LF); the last token is current.
+  void Refill(std::string_view text);
+  // Empties the list; no token is current.
+  void Clear();
+
+  // Walking: Reset() makes no token current; StepForward() then reaches the first token.
+  //   t.Reset(); while (Token* tok = t.StepForward()) { ... }
+  void Reset() { current_ = nullptr; }
+  // The next token becomes current and is returned; at the last token: nullptr, cursor stays.
+  Token* StepForward();
+  // The previous token becomes current and is returned; at the first token or with none
+  // current: nullptr, cursor stays.
+  Token* StepBack();
+  Token* Current() const { return current_; }
+  Token* NextToken() const { return current_ ? current_->next : nullptr; }
+  Token* PreviousToken() const { return current_ ? current_->prev : nullptr; }
+  Token* First() const { return head_; }
+  Token* Last() const { return tail_; }
+
+  // 0-based position of the current token, -1 when none is current (walks the list).
+  long Index() const;
+  // The token at 0-based position i becomes current; out of range leaves none current.
+  void Select(long i);
+  // Remember and return: the very same token becomes current again.
+  Token* Remember() const { return current_; }
+  void ReturnTo(Token* token) { current_ = token; }
+
+  // A new empty token after the current one (at the front when none is current); it becomes current.
+  Token* Add();
+  // A new empty token before the current one (at the front when none is current); it becomes current.
+  Token* InsertBefore();
+  // Removes the current token; the one before it becomes current (none when it was the first).
+  void Delete();
+  // As Delete, but when the deleted token was the first, the one after it becomes current.
+  void DeleteKeepNext();
+
+  static void Empty(Token& token) { token.Text.clear(); token.Kind = PBSC_Other; }
+  static void ClearText(Token& token) { token.Text.clear(); }
+
+  // True when the next token's text equals text exactly; false at the last token.
+  bool NextTokenIs(std::string_view text) const;
+  // True when the previous token's text, lower-cased, equals text lower-cased; false at the first.
+  bool PreviousTokenIs(std::string_view text) const;
+  // Deletes the next token when its text is empty; the current token stays current.
+  void DropEmptyNextToken();
+
+  // Each token's text followed by one blank, in list order.
+  std::string Join() const;
+
+  size_t Size() const { return size_; }
+  bool IsEmpty() const { return size_ == 0; }
+
+ private:
+  Token* NewToken();
+  void Unlink(Token* token);
+
+  std::deque<Token> arena_;  // owns every token; deque keeps addresses stable
+  Token* head_ = nullptr;
+  Token* tail_ = nullptr;
+  Token* current_ = nullptr;
+  size_t size_ = 0;
+};
+
+}  // namespace tavlen

@@ -1,0 +1,98 @@
+// The thin layer under both programs: everything that differs between operating systems.
+// Folder paths returned here end with the platform separator ("/" on POSIX).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+constexpr char kSeparator = '/';
+// The platform's executable name for a program: "Kestrel" here, "Kestrel.exe" on Windows.
+std::string ExecutableName(const std::string& base);
+
+// ---- folders and files ----
+// The user's roaming application-data folder ($XDG_CONFIG_HOME, else $HOME/.config), ending
+// with "/"; "" when the environment names none.
+std::string UserConfigFolder();
+// The running program's own full file name.
+std::string ProgramFileName();
+// $TMPDIR, else /tmp, in its long (resolved) form, ending with "/".
+std::string TempFolder();
+// The process's current folder, ending with "/".
+std::string CurrentFolder();
+// 64-bit size; -1 when the path does not exist, -2 when it is a folder.
+int64_t FileSize(const std::string& path);
+// Creates one folder level; false on failure.
+bool CreateFolder(const std::string& path);
+// Creates every missing level of path; false on failure.
+bool CreateFolderPath(const std::string& path);
+// Renames a file; fails (false) when target exists or source does not.
+bool RenameFile(const std::string& source, const std::string& target);
+bool DeleteFile(const std::string& path);
+// Copies a file, replacing target; false on failure.
+bool CopyFile(const std::string& source, const std::string& target);
+struct FolderEntry {
+  std::string name;
+  bool is_folder = false;
+};
+// Every entry of a folder (hidden ones too, "." and ".." left out) in the file system's order;
+// false when the folder cannot be listed.
+bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries);
+
+// ---- environment and clock ----
+// The value of an environment variable, "" when unset.
+std::string GetEnv(const std::string& name);
+// Local time in seconds since 1970.
+int64_t Now();
+void Delay(int milliseconds);
+
+// ---- processes ----
+// Starts program with each parameter as one argument, in working_folder ("" = the caller's).
+// With wait, blocks until it ends. Returns false when it cannot be started.
+bool RunProgram(const std::string& program, const std::vector<std::string>& parameters,
+                const std::string& working_folder, bool wait, int* exit_code = nullptr);
+
+// A started program whose standard output is read line by line while it runs.
+class ProgramOutput {
+ public:
+  virtual ~ProgramOutput() = default;
+  // True while the program runs or output is left to read.
+  virtual bool IsRunning() = 0;
+  // True when a line (or the rest of the output) can be read without waiting.
+  virtual bool AvailableOutput() = 0;
+  // One line without its end (CR, LF or CR LF); waits for it.
+  virtual std::string ReadLine() = 0;
+  // The exit code once the program ended (waits for the end).
+  virtual int ExitCode() = 0;
+};
+// nullptr when the program cannot be started.
+std::unique_ptr<ProgramOutput> RunProgramWithOutput(const std::string& program,
+                                                    const std::vector<std::string>& parameters,
+                                                    const std::string& working_folder);
+
+// Opens a document or address with its associated application; not waited for, failures silent.
+void OpenWithShell(const std::string& target);
+
+// ---- console ----
+// Writes text and CR LF to standard output.
+void ConsoleWriteLine(const std::string& text);
+// Sets the console title (only when standard output is a terminal).
+void SetConsoleTitle(const std::string& title);
+// Reads one line from standard input; "" at end of input.
+std::string ConsoleReadLine();
+
+// ---- dialogs ----
+// A question with Yes and No; true for Yes. A GUI dialog when a display is available,
+// else the question on the console answered on standard input.
+bool AskYesNo(const std::string& title, const std::string& question);
+
+// ---- the IDE's editor ----
+// Sends one message to the editor endpoint named by handle; false when it does not answer
+// within timeout_ms or answers something that is not a number.
+bool SendEditorMessage(const std::string& handle, long message, long wparam, long lparam,
+                       long* result, int timeout_ms);
+
+}  // namespace platform
