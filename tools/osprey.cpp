@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/paths.h"
-#include "common/text.h"
+#include "common/profiles.h"
 #include "platform/platform.h"
 
 using namespace tavlen;
@@ -28,11 +28,12 @@ std::string ReadAll(const std::string& path) {
   return bytes;
 }
 
-bool HasGroup(const std::string& ini, const std::string& group) {
-  for (long n = 1, count = CountString(ini, "\n") + 1; n <= count; ++n) {
-    std::string line = Strip(ReplaceString(StringField(ini, n, '\n'), "\r", ""));
-    if (line == "[" + group + "]") return true;
-  }
+// Whether the profiles file holds the profile, read the way both programs read it.
+bool HasProfile(const std::string& ini_path, const std::string& name) {
+  Profiles profiles;
+  LoadProfiles(ini_path, profiles);
+  for (const Profile& p : profiles)
+    if (p.ProfileName == name) return true;
   return false;
 }
 
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
   std::string name = argc > 1 ? argv[1] : "";
   if (!name.empty()) {
     std::string ini = ReadAll(ini_path);
-    if (!HasGroup(ini, "profile:" + name)) {
+    if (!HasProfile(ini_path, name)) {
       std::string add;
       if (!ini.empty() && ini.back() != '\n') add += "\r\n";
       if (!ini.empty()) add += "\r\n";
