@@ -3,7 +3,6 @@
 #include "common/paths.h"
 #include "common/text.h"
 #include "converter/source.h"
-#include "converter/textfile.h"
 #include "platform/platform.h"
 
 namespace tavlen {
@@ -86,7 +85,7 @@ void Convert(Run& run) {
   AddMessage(run, "", 0);
   AddMessage(run, "PreProcessing...", 0);
   AddMessage(run, "", 0);
-  run.SourceCode = DebuggerLine() + LoadTextFile(run.SourceFile);
+  run.SourceCode = LoadSourceWithDebuggerLine(run.SourceFile);
 
   // ---- The conversion steps C3 to C10 are called here, in this order: ----
   //   run.SourceCode = RemoveMacroAndCommentBlocks(run, run.SourceCode);
