@@ -143,6 +143,7 @@ TEST_F(TokenizerFile, LinesAreCountedNotLineFeeds) {
   EXPECT_EQ(Load("a\r\nb\r\n"), ab);
   EXPECT_EQ(Load("a\rb\r"), ab);
   EXPECT_EQ(Load("a\n\nb\n"), (Toks{{"a", I, 1}, {"\n", L, 1}, {"\n", L, 2}, {"b", I, 3}}));
+  EXPECT_EQ(Load("\n"), (Toks{{"\n", L, 1}}));
   EXPECT_EQ(Load(""), Toks{});
 }
 
