@@ -58,6 +58,11 @@ TEST(Tokens, RefillKeepsTokenizerOrderKindsAndLines) {
   lf.Select(6);
   EXPECT_EQ(lf.Current()->Kind, PBSC_Comment);
   EXPECT_EQ(lf.Current()->Line, 2);
+
+  // The text may be a token of the list itself.
+  lf.Refill("\"a literal longer than a short string\" x");
+  lf.Refill(lf.First()->Text);
+  EXPECT_EQ(Texts(lf), (V{"\"a literal longer than a short string\""}));
 }
 
 TEST(Tokens, StepsAtBothEnds) {
