@@ -3,6 +3,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "common/paths.h"
 #include "common/text.h"
 
 namespace tavlen {
@@ -61,6 +62,19 @@ bool Link(Run& run) {
   }
 }
 
+// Adapts the framework-name pass: it reads the run's own framework lookup, else the database
+// Db over framework.db beside the program.
+template <class Db, auto Pass>
+bool WithFramework(Run& run) {
+  if (run.framework) {
+    Pass(run.tokens, *run.framework);
+  } else {
+    const Db db(GetProgramPath() + "framework.db");
+    Pass(run.tokens, db);
+  }
+  return true;
+}
+
 // The chain, in the order of its work; a pass that stops the conversion gives false.
 constexpr TokenPass kChain[] = {
     {"ColonSplit", Link<ColonSplit>},
@@ -75,11 +89,11 @@ constexpr TokenPass kChain[] = {
     {"DebuggerSwitches", Link<DebuggerSwitches>},
     {"HexadecimalNumbers", Link<HexadecimalNumbers>},
     {"TypeSuffixes", Link<TypeSuffixes>},
-    // MapFrameworkNames (framework.h), with run.framework or framework.db beside the program
-    // ConvertDeclarations (declarations.h), stops the conversion on false
+    // {"MapFrameworkNames", WithFramework<SqliteFrameworkSource, MapFrameworkNames>},  (framework.h)
+    // ConvertDeclarations (declarations.h); its false stops the conversion
     // ConvertStaticVariables, ConvertEnumerations (declarations.h)
     // ConvertSelectBlocks (controlflow.h)
-    // ConvertStructures (declarations.h), stops the conversion on false
+    // ConvertStructures (declarations.h); its false stops the conversion
     // ConvertDimArrays (declarations.h)
     // ConvertLinkedLists (lists.h)
     // ConvertMaps (maps.h)
