@@ -138,7 +138,7 @@ std::string ConvertDataSections(Run& run, const std::string& code) {
           t.StepForward();
           item = t.Current();
         }
-        if (item->Kind == PBSC_NewLine) {
+        if (item->Kind == PBSC_NewLine || IsOther(item, ":")) {  // the statement ends
           ++items;
           data += ',';
           break;

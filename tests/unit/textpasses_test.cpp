@@ -151,12 +151,16 @@ TEST(ConvertDataSections, StatementSeparatorsAndFieldsAreNoLabelsOrData) {
   }
 }
 
-// A comment behind the items stays in the program instead of breaking the data array.
-TEST(ConvertDataSections, CommentBehindItemsStaysOutOfTheArray) {
+// A comment or a statement behind the items stays in the program instead of breaking the data array.
+TEST(ConvertDataSections, CommentsAndSeparatorsEndTheItems) {
   tavlen::Run run;
   EXPECT_EQ(ConvertDataSections(run, "Data.l 1 ; one\nL:\nData.l 2\n"),
             "var TVL_Label_L = 1\r\n\r\ncCommonTVL_Global_Label = TVL_Label_L\r\n\r\n"
             "cCommonTVL_DataArray=[1,2]\r\n; one \n L : \n \n ");
+  // a ":" ends the Data statement; what follows it stays in the program
+  EXPECT_EQ(ConvertDataSections(run, "Data.l 1, 2 : x = 3\nL:\nData.l 4\n"),
+            "var TVL_Label_L = 2\r\n\r\ncCommonTVL_Global_Label = TVL_Label_L\r\n\r\n"
+            "cCommonTVL_DataArray=[1,2,4]\r\n: x = 3 \n L : \n \n ");
   // a type with no items does not swallow the next line
   EXPECT_EQ(ConvertDataSections(run, "Data.l\nx = 1\n"), "\r\n\r\ncCommonTVL_DataArray=[]\r\n\n x = 1 \n ");
 }
