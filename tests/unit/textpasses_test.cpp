@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "converter/run.h"
+#include "converter/textfile.h"
 #include "converter/textpasses.h"
 
 namespace tavlen {
@@ -239,6 +240,25 @@ TEST_F(IncludeFolder, PassesInOrder) {
             "Restore Names\n"
             "Read . s a$\n");
   EXPECT_EQ(run_.settings.ProfileName, "Dev");
+}
+
+// A source file with a macro, a comment block and an include file holding its data section.
+TEST(TextPasses, SourceFileWithIncludedDataSection) {
+  tavlen::Run run;
+  run.SourceFile = std::string(TAVLEN_SOURCE_DIR) + "/tests/unit/fixtures/finish/includes.pb";
+  std::string text = RemoveMacroAndCommentBlocks(run, "DisableDebugger\r\n" + LoadTextFile(run.SourceFile));
+  text = ResolveIncludes(run, text);
+  text = RemoveMacroAndCommentBlocks(run, text);
+  text = ConvertDataSections(run, text);
+  text = StripDataSections(run, text);
+  AnalyzeCompilerInfos(run, text);
+  // "Restore Names :" is no label: only the label line of the data section counts
+  EXPECT_EQ(text,
+            "var TVL_Label_Names = 0\r\n\r\ncCommonTVL_Global_Label = TVL_Label_Names\r\n\r\n"
+            "cCommonTVL_DataArray=[\"Ann\",\"Bob\"]\r\n"
+            "DisableDebugger\nRestore Names : Read . s first$\nTVL_Converter_SetProfile\n\"Live\"\n");
+  EXPECT_EQ(run.settings.ProfileName, "Live");
+  EXPECT_EQ(run.settings.DoNotCopy, 0);
 }
 
 }  // namespace
