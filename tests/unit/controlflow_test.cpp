@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "converter/run.h"
+#include "converter/tokenpasses/declarations.h"
+#include "converter/tokenpasses/procedures.h"
 #include "converter/tokens.h"
+#include "platform/platform.h"
 
 namespace tavlen {
 namespace {
@@ -140,6 +144,165 @@ TEST(ConvertRepeatLoops, UntilAndForEver) {
           " } while ( !(b!=2) );", "\n"})},
       {"Repeat\nUntil\n", J({"do {", "\n", " } while ( !() );", "\n"})},
   });
+}
+
+// Whole programs: the passes of this module in the order of the conversion chain, the
+// joined tokens run under node with a console double of the framework's debugger. The
+// sources are written as the chain's inline rewrites leave them (constants such as #True
+// already "true", "\" field access already ".", a structured variable already "= new T()").
+std::string Chain(const std::string& src) {
+  Run run;
+  run.print = [](const std::string&) {};
+  Load(run.tokens, src);
+  Tokens& t = run.tokens;
+  if (!ConvertDeclarations(run)) return "";
+  ConvertStaticVariables(t);
+  ConvertEnumerations(t);
+  ConvertSelectBlocks(t);
+  if (!ConvertStructures(run)) return "";
+  ConvertDimArrays(t);
+  ConvertProcedures(t);
+  ConvertDebug(t);
+  RemoveAddressOperators(t);
+  ConvertComments(t);
+  ConvertForLoops(t);
+  ConvertWhileLoops(t);
+  ConvertRepeatLoops(t);
+  ConvertIfBlocks(t);
+  return t.Join();
+}
+
+// What the converted program prints through cDebugger.Debug, one line per call.
+std::vector<std::string> RunUnderNode(const std::string& script) {
+  static int n = 0;
+  std::string path = platform::TempFolder() + "tavlen_flow_test_" + std::to_string(platform::Now()) + "_" +
+                     std::to_string(++n) + ".js";
+  std::string prelude = "var cDebugger = { Debug: function (v) { console.log(String(v)); } };\n";
+  EXPECT_TRUE(platform::WritePrivateFile(path, prelude + script));
+  std::vector<std::string> lines;
+  auto node = platform::RunProgramWithOutput("node", {path}, "");
+  if (!node) {
+    ADD_FAILURE() << "node cannot be started";
+  } else {
+    while (node->IsRunning()) lines.push_back(node->ReadLine());
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    EXPECT_EQ(node->ExitCode(), 0) << script;
+  }
+  platform::DeleteFile(path);
+  return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(ConvertedPrograms, ProcedureWithDefaultsCalledFromALoop) {
+  std::string js = Chain(
+      "Procedure ~ ~ Add(a ~ ~, b ~ ~ = 10)\n"
+      "  ProcedureReturn a + b\n"
+      "EndProcedure\n"
+      "Procedure Scale(v, f = -2, on = true)\n"
+      "  If on\n"
+      "    ProcedureReturn v * f\n"
+      "  EndIf\n"
+      "  ProcedureReturn v\n"
+      "EndProcedure\n"
+      "For i = 1 To 3\n"
+      "  Debug Add(i)\n"
+      "  Debug Add(i, -i) ; zero\n"
+      "Next\n"
+      "Debug Scale(3)\n"
+      "Debug Scale(3, 5, false)\n");
+  EXPECT_EQ(RunUnderNode(js), (Lines{"11", "0", "12", "0", "13", "0", "-6", "3"})) << js;
+}
+
+TEST(ConvertedPrograms, SelectInsideAFor) {
+  std::string js = Chain(
+      "For i = 1 To 5\n"
+      "  Select i\n"
+      "    Case 1, 2\n"
+      "      Debug \"low\"\n"
+      "    Case 3\n"
+      "      Select i * 2\n"
+      "        Case 5\n"
+      "          Debug \"never\"\n"
+      "        Case 6, 7\n"
+      "          Debug \"six\"\n"
+      "      EndSelect\n"
+      "    Default\n"
+      "      Debug \"high\"\n"
+      "  EndSelect\n"
+      "Next\n"
+      "For k = 10 To 0 Step -5\n"
+      "  Debug k\n"
+      "Next k\n");
+  EXPECT_EQ(RunUnderNode(js), (Lines{"low", "low", "six", "high", "high", "10", "5", "0"})) << js;
+}
+
+TEST(ConvertedPrograms, EnumerationAndStructureTogether) {
+  std::string js = Chain(
+      "Enumeration\n"
+      "  #Small\n"
+      "  #Medium\n"
+      "  #Big = 10\n"
+      "  #Huge\n"
+      "EndEnumeration\n"
+      "Structure Item\n"
+      "  size ~ ~\n"
+      "  name ~ ~\n"
+      "EndStructure\n"
+      "Define it = new Item()\n"
+      "it.size = #Huge\n"
+      "it.name = \"box\"\n"
+      "Debug it.size\n"
+      "Debug it.name\n"
+      "Debug #Medium + #Big\n");
+  EXPECT_EQ(RunUnderNode(js), (Lines{"11", "box", "11"})) << js;
+}
+
+TEST(ConvertedPrograms, TwoDimensionalDimFilledAndRead) {
+  std::string js = Chain(
+      "c = 7\n"
+      "Dim grid ~ ~ (2, 3)\n"
+      "For x = 0 To 2\n"
+      "  For y = 0 To 3\n"
+      "    grid(x, y) = x * 10 + y\n"
+      "  Next\n"
+      "Next\n"
+      "Debug grid(2, 3)\n"
+      "Debug grid(1, 0) + grid(0, 2)\n"
+      "n = 1\n"
+      "Dim last(n + 1, 2)\n"
+      "last(n + 1, 2) = 5\n"
+      "Debug last(2, 2)\n"
+      "Debug c\n");
+  EXPECT_EQ(RunUnderNode(js), (Lines{"23", "12", "5", "7"})) << js;
+}
+
+TEST(ConvertedPrograms, StaticKeepsItsValueAndLoopsRun) {
+  std::string js = Chain(
+      "Procedure Counter()\n"
+      "  Static ~ ~ count = 5\n"
+      "  count = count + 1\n"
+      "  ProcedureReturn count\n"
+      "EndProcedure\n"
+      "Debug Counter()\n"
+      "Debug Counter()\n"
+      "i = 0\n"
+      "While i < 3\n"
+      "  i = i + 1\n"
+      "Wend\n"
+      "Debug i\n"
+      "Repeat\n"
+      "  i = i - 1\n"
+      "Until i = 0 || i < 0\n"
+      "Debug i\n"
+      "If i <> 0\n"
+      "  Debug \"no\"\n"
+      "ElseIf i = > 0\n"
+      "  Debug \"zero\"\n"
+      "Else\n"
+      "  Debug \"no\"\n"
+      "EndIf\n");
+  EXPECT_EQ(RunUnderNode(js), (Lines{"6", "7", "3", "0", "zero"})) << js;
 }
 
 }  // namespace
