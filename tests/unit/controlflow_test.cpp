@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -174,9 +175,10 @@ std::string Chain(const std::string& src) {
 
 // What the converted program prints through cDebugger.Debug, one line per call.
 std::vector<std::string> RunUnderNode(const std::string& script) {
-  static int n = 0;
-  std::string path = platform::TempFolder() + "tavlen_flow_test_" + std::to_string(platform::Now()) + "_" +
-                     std::to_string(++n) + ".js";
+  // Tests run in processes of their own, possibly at the same time as others.
+  std::string path = platform::TempFolder() + "tavlen_flow_test_" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                     std::to_string(std::random_device{}()) + ".js";
   std::string prelude = "var cDebugger = { Debug: function (v) { console.log(String(v)); } };\n";
   EXPECT_TRUE(platform::WritePrivateFile(path, prelude + script));
   std::vector<std::string> lines;
