@@ -8,6 +8,12 @@
 namespace tavlen {
 namespace {
 
+// A one-character text. (Assigning a one-character literal trips a false -Wrestrict of GCC 12 at -O3.)
+void SetChar(std::string& text, char c) {
+  text.clear();
+  text.push_back(c);
+}
+
 // A keyword token: an identifier whose lower-cased text is the keyword.
 bool IsKeyword(const Token& tok, const char* keyword) {
   return tok.Kind == PBSC_Identifier && EqualsNoCase(tok.Text, keyword);
@@ -107,7 +113,7 @@ void ConvertIfBlocks(Tokens& t) {
     } else if (IsKeyword(*tok, "else")) {
       tok->Text = "} else {";
     } else if (IsKeyword(*tok, "endif")) {
-      tok->Text = "}";
+      SetChar(tok->Text, '}');
       conditionOpen = false;
     } else if (conditionOpen && IsHeaderEnd(*tok)) {
       if (tok->prev) tok->prev->Text += ") {";
@@ -137,7 +143,7 @@ void ConvertSelectBlocks(Tokens& t) {
         brk->Kind = PBSC_Identifier;
         t.StepForward();
         Token* lineEnd = t.InsertBefore();
-        lineEnd->Text = "\n";
+        SetChar(lineEnd->Text, '\n');
         lineEnd->Kind = PBSC_NewLine;
         t.StepForward();
       }
@@ -162,7 +168,7 @@ void ConvertSelectBlocks(Tokens& t) {
       tok->Text = "default";
       caseOpen = true;
     } else if (IsKeyword(*tok, "endselect")) {
-      tok->Text = "}";
+      SetChar(tok->Text, '}');
     } else if (IsHeaderEnd(*tok)) {
       Token* last = tok->prev;
       if (headOpen && last) last->Text += ") {";
@@ -194,7 +200,7 @@ void ConvertForLoops(Tokens& t) {
         if (next->Kind == PBSC_NewLine) break;
         Tokens::Empty(*t.StepForward());
       }
-      t.Current()->Text = "}";
+      SetChar(t.Current()->Text, '}');
     }
   }
 }
@@ -208,7 +214,7 @@ void ConvertWhileLoops(Tokens& t) {
       CollectCondition(t, condition);
       tok->Text = condition + ") {";
     } else if (IsKeyword(*tok, "wend")) {
-      tok->Text = "}";
+      SetChar(tok->Text, '}');
     }
   }
 }

@@ -10,6 +10,12 @@
 namespace tavlen {
 namespace {
 
+// A one-character text. (Assigning a one-character literal trips a false -Wrestrict of GCC 12 at -O3.)
+void SetChar(std::string& text, char c) {
+  text.clear();
+  text.push_back(c);
+}
+
 bool IsKeyword(const Token& tok, const char* keyword) {
   return tok.Kind == PBSC_Identifier && EqualsNoCase(tok.Text, keyword);
 }
@@ -64,7 +70,8 @@ bool IntegerLiteral(const std::string& text, int32_t& value) {
   } else if (text.size() > hexOpen.size() + hexClose.size() && text.compare(0, hexOpen.size(), hexOpen) == 0 &&
              text.compare(text.size() - hexClose.size(), hexClose.size(), hexClose) == 0 &&
              AllOf(text, hexOpen.size(), text.size() - hexClose.size(), "0123456789abcdefABCDEF")) {
-    digits = "$" + text.substr(hexOpen.size(), text.size() - hexOpen.size() - hexClose.size());
+    SetChar(digits, '$');
+    digits.append(text, hexOpen.size(), text.size() - hexOpen.size() - hexClose.size());
   } else {
     return false;
   }
@@ -333,13 +340,13 @@ void ConvertDimArrays(Tokens& t) {
         Tokens::Empty(*open);
         Tokens::Empty(*t.StepForward());
       } else {
-        open->Text = "[";
+        SetChar(open->Text, '[');
         int depth = 1;
         for (Token* cur = open; cur; cur = t.StepForward()) {
           if (cur->Text == "(") {
             ++depth;
           } else if (cur->Text == ")") {
-            if (--depth == 0) cur->Text = "]";
+            if (--depth == 0) SetChar(cur->Text, ']');
           } else if (cur->Text == "," && depth == 1) {
             cur->Text = "][";
           }

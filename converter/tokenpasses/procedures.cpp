@@ -8,6 +8,12 @@
 namespace tavlen {
 namespace {
 
+// A one-character text. (Assigning a one-character literal trips a false -Wrestrict of GCC 12 at -O3.)
+void SetChar(std::string& text, char c) {
+  text.clear();
+  text.push_back(c);
+}
+
 struct Parameter {
   std::string name;
   std::string equals;
@@ -50,14 +56,14 @@ void ConvertProcedures(Tokens& t) {
       } else if (lower == "procedurereturn") {
         tok->Text = "return";
       } else if (lower == "endprocedure") {
-        tok->Text = "}";
+        SetChar(tok->Text, '}');
       } else if (inParameters) {
         if (awaitingDefault && !tok->Text.empty()) takeDefault(*tok);
         else parameters.push_back(Parameter{tok->Text, "", ""});
       }
     } else if (tok->Kind == PBSC_Other) {
       if (tok->Text == "=" && inParameters) {
-        if (!parameters.empty()) parameters.back().equals = "=";
+        if (!parameters.empty()) SetChar(parameters.back().equals, '=');
         Tokens::ClearText(*tok);
         awaitingDefault = true;
         sign.clear();
