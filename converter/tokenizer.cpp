@@ -1,7 +1,6 @@
 #include "converter/tokenizer.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 
 #include "common/text.h"
 
@@ -60,59 +59,98 @@ void Tokenizer::ResetHistory() {
   SetKind(-1);
 }
 
+void Tokenizer::SetRest(std::string_view stripped) {
+  if (stripped.empty()) {
+    rest_begin_ = rest_end_ = 0;
+    return;
+  }
+  rest_begin_ = static_cast<size_t>(stripped.data() - InputText.data());
+  rest_end_ = rest_begin_ + stripped.size();
+}
+
 void Tokenizer::SetText(std::string text) {
   InputText = std::move(text);
   LineNumber = 1;
   next_line_offset_ = 0;
   ResetHistory();
-  CurrentLine = {};
+  SetRest({});
   AtStart = 1;
   LineCount = static_cast<int>(CountString(InputText, "\n")) + 1;
 }
 
 void Tokenizer::GotoLine(int line) {
   LineNumber = line;
-  CurrentLine = {};
+  SetRest({});
   AtStart = 1;
   ResetHistory();
-  // Find where that line begins, so reading goes on from there.
-  next_line_offset_ = InputText.size() + 1;
-  if (line >= 1) {
-    size_t offset = 0;
-    int n = 1;
-    while (n < line && offset <= InputText.size()) {
-      size_t hit = InputText.find('\n', offset);
-      offset = hit == std::string::npos ? InputText.size() + 1 : hit + 1;
-      ++n;
-    }
-    next_line_offset_ = offset;
+  // Find where line max(line, 1) begins; lines below 1 read as empty lines before it.
+  size_t offset = 0;
+  for (int n = 1; n < line && offset <= InputText.size(); ++n) {
+    size_t hit = InputText.find('\n', offset);
+    offset = hit == std::string::npos ? InputText.size() + 1 : hit + 1;
   }
+  next_line_offset_ = offset;
 }
 
+namespace {
+
+// The whole file as bytes; false when it cannot be opened or read (a folder, for one).
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  char buffer[65536];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, got);
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+bool StartsWith(const std::string& bytes, std::string_view mark) {
+  return bytes.size() >= mark.size() && std::string_view(bytes).substr(0, mark.size()) == mark;
+}
+
+// UTF-16 little-endian narrowed by code point: a character above 255 (a surrogate pair
+// counting as one character) becomes "?"; a lone odd byte at the end is dropped.
+std::string NarrowUtf16Le(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() / 2);
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    unsigned unit = static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < bytes.size()) {
+      unsigned low = static_cast<unsigned char>(bytes[i + 2]) | (static_cast<unsigned char>(bytes[i + 3]) << 8);
+      if (low >= 0xDC00 && low <= 0xDFFF) i += 2;
+    }
+    out.push_back(unit > 255 ? '?' : static_cast<char>(unit));
+  }
+  return out;
+}
+
+}  // namespace
+
 int Tokenizer::LoadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return 0;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) return 0;
   LineNumber = 1;
   next_line_offset_ = 0;
   ResetHistory();
-  CurrentLine = {};
+  SetRest({});
   AtStart = 1;
+  using namespace std::string_view_literals;
   std::string text;
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
-      unsigned cp = static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
-      text.push_back(cp > 255 ? '?' : static_cast<char>(cp));
-    }
-  } else if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-    text = NarrowUtf8(std::string_view(bytes).substr(3));
-  } else if ((bytes.size() >= 2 && bytes.compare(0, 2, "\xFE\xFF") == 0) ||
-             (bytes.size() >= 4 && bytes.compare(0, 4, std::string("\0\0\xFE\xFF", 4)) == 0)) {
+  // UTF-32 marks are tested before UTF-16's, whose little-endian mark begins the same way.
+  if (StartsWith(bytes, "\xFF\xFE\0\0"sv) || StartsWith(bytes, "\0\0\xFE\xFF"sv) ||
+      StartsWith(bytes, "\xFE\xFF"sv)) {
     return 0;
+  } else if (StartsWith(bytes, "\xFF\xFE"sv)) {
+    text = NarrowUtf16Le(std::string_view(bytes).substr(2));
+  } else if (StartsWith(bytes, "\xEF\xBB\xBF"sv)) {
+    text = NarrowUtf8(std::string_view(bytes).substr(3));
   } else {
     text = std::move(bytes);
   }
-  // Lines end at CR LF, LF or CR; each line read is followed by one LF.
+  // Lines end at CR LF, LF or CR; each line read is followed by one LF, and a line end at
+  // the very end of the file opens no further line.
   std::string lines;
   lines.reserve(text.size() + 1);
   int count = 0;
@@ -132,13 +170,13 @@ int Tokenizer::LoadFile(const std::string& path) {
 }
 
 int Tokenizer::HasMoreTokens() const {
-  return !InputText.empty() && (LineNumber <= LineCount || !CurrentLine.empty()) ? 1 : 0;
+  return !InputText.empty() && (LineNumber <= LineCount || rest_end_ > rest_begin_) ? 1 : 0;
 }
 
 std::string_view Tokenizer::ReadLine() {
   if (InputText.empty()) return {};
-  ++LineNumber;
-  if (next_line_offset_ > InputText.size()) return {};
+  int n = LineNumber++;
+  if (n < 1 || next_line_offset_ > InputText.size()) return {};
   size_t end = InputText.find('\n', next_line_offset_);
   if (end == std::string::npos) end = InputText.size();
   std::string_view line = std::string_view(InputText).substr(next_line_offset_, end - next_line_offset_);
@@ -165,24 +203,27 @@ void Tokenizer::SetKind(TokenKind kind) {
 }
 
 void Tokenizer::PushTokenText(std::string_view text) {
-  if (PrevText.empty()) PrevText = "\n";
+  if (PrevText.empty()) PrevText.push_back('\n');
+  // Rotating the three strings reuses their buffers: no allocation for short tokens.
   PrevPrevText.swap(PrevText);
   PrevText.swap(LastText);
-  LastText.assign(text);
+  LastText.clear();
+  LastText.append(text);
 }
 
 std::string Tokenizer::NextToken() {
   if (!HasMoreTokens()) return "";
-  if (CurrentLine.empty()) {
+  if (rest_end_ == rest_begin_) {
     SetKind(PBSC_NewLine);
     PushTokenText("\n");
-    CurrentLine = TrimBlanks(ReadLine());
-    if (AtStart == 0 || CurrentLine.empty()) return "\n";
+    SetRest(TrimBlanks(ReadLine()));
+    if (AtStart == 0 || rest_end_ == rest_begin_) return "\n";
     AtStart = 0;
   }
-  size_t n = ScanToken(CurrentLine);
-  std::string_view token = CurrentLine.substr(0, n);
-  CurrentLine = TrimBlanks(CurrentLine.substr(n));
+  std::string_view rest = Rest();
+  size_t n = ScanToken(rest);
+  std::string_view token = rest.substr(0, n);
+  SetRest(TrimBlanks(rest.substr(n)));
   return std::string(TrimBlanks(token));
 }
 
@@ -194,7 +235,7 @@ TokenKind Tokenizer::GetKind() const { return CurrentKind; }
 
 int Tokenizer::Release() {
   InputText.clear();
-  CurrentLine = {};  // the view must not outlive the text it points into
+  SetRest({});
   return 0;
 }
 

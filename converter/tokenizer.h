@@ -29,6 +29,8 @@ class Tokenizer {
 
  private:
   std::string_view ReadLine();
+  std::string_view Rest() const { return std::string_view(InputText).substr(rest_begin_, rest_end_ - rest_begin_); }
+  void SetRest(std::string_view stripped);  // stripped must lie inside InputText (or be empty)
   static std::string_view TrimBlanks(std::string_view text);
   void SetKind(TokenKind kind);
   void PushTokenText(std::string_view text);
@@ -42,7 +44,10 @@ class Tokenizer {
   std::string InputText;
   int LineNumber = 0;
   int LineCount = 0;
-  std::string_view CurrentLine;  // a view into InputText, always stripped
+  // CurrentLine: the part of the current line not yet split, always stripped; kept as a range
+  // of InputText so that a copied tokenizer never points into another one's text.
+  size_t rest_begin_ = 0;
+  size_t rest_end_ = 0;
   int AtStart = 0;
   TokenKind CurrentKind = 0;
   std::string LastText;
@@ -51,7 +56,7 @@ class Tokenizer {
   TokenKind PrevKind = 0;
   std::string PrevPrevText;
   TokenKind PrevPrevKind = 0;
-  size_t next_line_offset_ = 0;  // where line LineNumber begins in InputText
+  size_t next_line_offset_ = 0;  // where line max(LineNumber, 1) begins in InputText
 };
 
 std::unique_ptr<Tokenizer> NewTokenizer();

@@ -1,11 +1,17 @@
 #include "converter/tokens.h"
 
+#include <memory>
+
 #include "common/text.h"
 
 namespace tavlen {
 
+Tokens::~Tokens() { Clear(); }
+
 void Tokens::Clear() {
-  arena_.clear();
+  for (size_t i = 0; i < used_; ++i)
+    std::destroy_at(&chunks_[i / kChunkTokens]->slots[i % kChunkTokens].token);
+  used_ = 0;
   head_ = tail_ = current_ = nullptr;
   size_ = 0;
 }
@@ -25,9 +31,12 @@ void Tokens::Refill(std::string_view text) {
 }
 
 Token* Tokens::NewToken() {
-  arena_.emplace_back();
+  size_t chunk = used_ / kChunkTokens;
+  if (chunk == chunks_.size()) chunks_.push_back(std::make_unique_for_overwrite<Chunk>());
+  Token* token = std::construct_at(&chunks_[chunk]->slots[used_ % kChunkTokens].token);
+  ++used_;
   ++size_;
-  return &arena_.back();
+  return token;
 }
 
 Token* Tokens::StepForward() {
@@ -44,6 +53,13 @@ Token* Tokens::StepBack() {
   if (!current_ || !current_->prev) return nullptr;
   current_ = current_->prev;
   return current_;
+}
+
+TokenRange Tokens::RestOfLine(const Token* token) {
+  if (!token) return {};
+  Token* stop = token->next;
+  while (stop && stop->Kind != PBSC_NewLine) stop = stop->next;
+  return {token->next, stop};
 }
 
 long Tokens::Index() const {

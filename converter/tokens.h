@@ -3,9 +3,10 @@
 // at the cursor take constant time, and a token keeps its address (its identity)
 // while others are inserted or deleted around it.
 #pragma once
-#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "converter/tokenizer.h"
 
@@ -19,15 +20,36 @@ struct Token {
   Token* next = nullptr;
 };
 
+// The tokens from first up to, not including, stop (or the end of the list); a range for
+// reading, walked without moving the cursor:  for (Token* tok : t.RestOfLine()) { ... }
+struct TokenRange {
+  struct iterator {
+    Token* at;
+    Token* stop;
+    Token* operator*() const { return at; }
+    iterator& operator++() {
+      at = at->next == stop ? nullptr : at->next;
+      return *this;
+    }
+    bool operator==(const iterator& other) const { return at == other.at; }
+  };
+  Token* first = nullptr;  // nullptr for an empty range
+  Token* stop = nullptr;   // the token that ends the range, nullptr for the end of the list
+  iterator begin() const { return {first == stop ? nullptr : first, stop}; }
+  iterator end() const { return {nullptr, stop}; }
+  bool empty() const { return first == nullptr || first == stop; }
+};
+
 class Tokens {
  public:
   Tokens() = default;
+  ~Tokens();
   Tokens(const Tokens&) = delete;
   Tokens& operator=(const Tokens&) = delete;
 
   // Replaces every token with those of text (CR LF read as LF); the last token is current.
   void Refill(std::string_view text);
-  // Empties the list; no token is current.
+  // Empties the list; no token is current. The arena's storage is kept for the next refill.
   void Clear();
 
   // Walking: Reset() makes no token current; StepForward() then reaches the first token.
@@ -41,6 +63,11 @@ class Tokens {
   Token* Current() const { return current_; }
   Token* NextToken() const { return current_ ? current_->next : nullptr; }
   Token* PreviousToken() const { return current_ ? current_->prev : nullptr; }
+  // The tokens after the current one up to, not including, the next NewLine token, or up to
+  // the end of the list when none follows; empty with no token current.
+  TokenRange RestOfLine() const { return RestOfLine(current_); }
+  // The same for the tokens after token.
+  static TokenRange RestOfLine(const Token* token);
   Token* First() const { return head_; }
   Token* Last() const { return tail_; }
 
@@ -81,7 +108,19 @@ class Tokens {
   Token* NewToken();
   void Unlink(Token* token);
 
-  std::deque<Token> arena_;  // owns every token; deque keeps addresses stable
+  // The arena owns every token ever made since the last Clear, deleted ones included, in
+  // fixed-size chunks that never move; a chunk's slots below used_ hold live objects.
+  static constexpr size_t kChunkTokens = 4096;
+  union Slot {
+    Slot() {}
+    ~Slot() {}
+    Token token;
+  };
+  struct Chunk {
+    Slot slots[kChunkTokens];
+  };
+  std::vector<std::unique_ptr<Chunk>> chunks_;
+  size_t used_ = 0;  // tokens made in the arena
   Token* head_ = nullptr;
   Token* tail_ = nullptr;
   Token* current_ = nullptr;

@@ -32,6 +32,10 @@ bool CreateFolderPath(const std::string& path);
 // Renames a file; fails (false) when target exists or source does not.
 bool RenameFile(const std::string& source, const std::string& target);
 bool DeleteFile(const std::string& path);
+// Writes bytes to a file only the user can read, never through a link and never into a file
+// of another owner; an existing regular file of the user's own is replaced. False when nothing
+// was written.
+bool WritePrivateFile(const std::string& path, const std::string& bytes);
 // Copies a file, replacing target; false on failure.
 bool CopyFile(const std::string& source, const std::string& target);
 struct FolderEntry {

@@ -1,0 +1,157 @@
+// Folders, files, environment and clock on POSIX.
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "platform/platform.h"
+
+namespace platform {
+namespace {
+
+std::string WithSeparator(std::string path) {
+  if (path.empty() || path.back() != kSeparator) path += kSeparator;
+  return path;
+}
+
+}  // namespace
+
+std::string ExecutableName(const std::string& base) { return base; }
+
+std::string GetEnv(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  return value ? std::string(value) : std::string();
+}
+
+std::string UserConfigFolder() {
+  // Only an absolute XDG_CONFIG_HOME counts; a relative one is ignored as the XDG rules say.
+  std::string config = GetEnv("XDG_CONFIG_HOME");
+  if (!config.empty() && config[0] == '/') return WithSeparator(config);
+  std::string home = GetEnv("HOME");
+  if (home.empty()) return "";
+  return WithSeparator(home) + ".config/";
+}
+
+std::string ProgramFileName() {
+  char buffer[PATH_MAX + 1];
+  ssize_t n = readlink("/proc/self/exe", buffer, PATH_MAX);
+  if (n <= 0) return "";
+  return std::string(buffer, static_cast<size_t>(n));
+}
+
+std::string TempFolder() {
+  std::string temp = GetEnv("TMPDIR");
+  if (temp.empty()) temp = "/tmp";
+  char resolved[PATH_MAX + 1];
+  if (realpath(temp.c_str(), resolved)) temp = resolved;
+  return WithSeparator(temp);
+}
+
+std::string CurrentFolder() {
+  char buffer[PATH_MAX + 1];
+  if (!getcwd(buffer, sizeof buffer)) return "";
+  return WithSeparator(buffer);
+}
+
+int64_t FileSize(const std::string& path) {
+  struct stat st;
+  if (path.empty() || stat(path.c_str(), &st) != 0) return -1;
+  if (S_ISDIR(st.st_mode)) return -2;
+  return static_cast<int64_t>(st.st_size);
+}
+
+bool CreateFolder(const std::string& path) {
+  std::string p = path;
+  while (p.size() > 1 && p.back() == kSeparator) p.pop_back();
+  return mkdir(p.c_str(), 0777) == 0;
+}
+
+bool CreateFolderPath(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  return !ec && FileSize(path) == -2;
+}
+
+bool RenameFile(const std::string& source, const std::string& target) {
+  // The move must never replace an existing target, so the check and the move are one step.
+#ifdef SYS_renameat2
+  long r = syscall(SYS_renameat2, AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), 1 /* RENAME_NOREPLACE */);
+  if (r == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+  // File systems without that flag: a hard link fails on an existing target as well.
+  if (link(source.c_str(), target.c_str()) == 0) {
+    unlink(source.c_str());
+    return true;
+  }
+  return false;
+}
+
+bool DeleteFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+bool WritePrivateFile(const std::string& path, const std::string& bytes) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0 && errno == EEXIST) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid()) return false;
+    fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+  }
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return close(fd) == 0 && done == bytes.size();
+}
+
+bool CopyFile(const std::string& source, const std::string& target) {
+  std::error_code ec;
+  std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, ec);
+  return !ec;
+}
+
+bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return false;
+  std::string base = WithSeparator(folder);
+  while (struct dirent* e = readdir(dir)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    FolderEntry entry;
+    entry.name = name;
+    if (e->d_type == DT_DIR) entry.is_folder = true;
+    else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) entry.is_folder = FileSize(base + name) == -2;
+    entries.push_back(entry);
+  }
+  closedir(dir);
+  return true;
+}
+
+int64_t Now() {
+  time_t now = time(nullptr);
+  struct tm local;
+  localtime_r(&now, &local);
+  // Local wall-clock time counted as seconds since 1970, as the platform's date words give it.
+  return static_cast<int64_t>(now) + local.tm_gmtoff;
+}
+
+void Delay(int milliseconds) {
+  if (milliseconds <= 0) return;
+  struct timespec ts;
+  ts.tv_sec = milliseconds / 1000;
+  ts.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
+  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,195 @@
+// Starting programs on POSIX: posix_spawn with an argument vector, no shell, no quoting.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/platform.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+// Spawns program with its parameters; the optional actions redirect its handles.
+bool Spawn(const std::string& program, const std::vector<std::string>& parameters,
+           const std::string& working_folder, posix_spawn_file_actions_t* actions, pid_t* pid) {
+  if (program.empty()) return false;
+  std::vector<std::string> args;
+  args.push_back(program);
+  args.insert(args.end(), parameters.begin(), parameters.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t local;
+  if (!actions) {
+    posix_spawn_file_actions_init(&local);
+    actions = &local;
+  }
+  if (!working_folder.empty()) posix_spawn_file_actions_addchdir_np(actions, working_folder.c_str());
+  int rc = program.find('/') == std::string::npos
+               ? posix_spawnp(pid, program.c_str(), actions, nullptr, argv.data(), environ)
+               : posix_spawn(pid, program.c_str(), actions, nullptr, argv.data(), environ);
+  if (actions == &local) posix_spawn_file_actions_destroy(&local);
+  return rc == 0;
+}
+
+int WaitForExit(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+class PipedProgram : public ProgramOutput {
+ public:
+  PipedProgram(pid_t pid, int fd) : pid_(pid), fd_(fd) {}
+  ~PipedProgram() override {
+    if (fd_ >= 0) close(fd_);
+    if (!reaped_) ExitCode();
+  }
+
+  bool IsRunning() override {
+    DropPendingLf();
+    if (start_ < buffer_.size()) return true;
+    if (!eof_) return true;
+    return !ChildEnded();
+  }
+
+  bool AvailableOutput() override {
+    if (HasLine()) return true;
+    // Wait briefly for more, so that a caller that asks again at once does not spin.
+    if (eof_) Delay(10);
+    else Fill(20);
+    return HasLine() || (eof_ && start_ < buffer_.size());
+  }
+
+  std::string ReadLine() override {
+    while (!HasLine() && !eof_) Fill(-1);
+    size_t end = buffer_.find_first_of("\r\n", start_);
+    std::string line;
+    if (end == std::string::npos) {
+      line = buffer_.substr(start_);
+      start_ = buffer_.size();
+    } else {
+      line = buffer_.substr(start_, end - start_);
+      start_ = end + 1;
+      skip_lf_ = buffer_[end] == '\r';
+    }
+    Compact();
+    return line;
+  }
+
+  int ExitCode() override {
+    if (!reaped_) {
+      exit_code_ = WaitForExit(pid_);
+      reaped_ = true;
+    }
+    return exit_code_;
+  }
+
+ private:
+  // A complete line is buffered (a CR is taken as a line end at once).
+  bool HasLine() {
+    DropPendingLf();
+    return buffer_.find_first_of("\r\n", start_) != std::string::npos;
+  }
+  void DropPendingLf() {
+    if (skip_lf_ && start_ < buffer_.size()) {
+      if (buffer_[start_] == '\n') ++start_;
+      skip_lf_ = false;
+    }
+  }
+  void Compact() {
+    if (start_ > 4096 || start_ == buffer_.size()) {
+      buffer_.erase(0, start_);
+      start_ = 0;
+    }
+  }
+  void Fill(int timeout_ms) {
+    if (eof_) return;
+    struct pollfd p = {fd_, POLLIN, 0};
+    int r = poll(&p, 1, timeout_ms);
+    if (r < 0 && errno == EINTR) return;
+    if (r <= 0 && r != -1) return;
+    char chunk[4096];
+    ssize_t n = read(fd_, chunk, sizeof chunk);
+    if (n > 0) buffer_.append(chunk, static_cast<size_t>(n));
+    else if (n == 0 || (errno != EINTR && errno != EAGAIN)) eof_ = true;
+    DropPendingLf();
+  }
+  bool ChildEnded() {
+    if (reaped_) return true;
+    int status = 0;
+    pid_t r = waitpid(pid_, &status, WNOHANG);
+    if (r == 0) return false;
+    reaped_ = true;
+    if (r < 0) exit_code_ = -1;
+    else if (WIFEXITED(status)) exit_code_ = WEXITSTATUS(status);
+    else exit_code_ = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+    return true;
+  }
+
+  pid_t pid_;
+  int fd_;
+  std::string buffer_;
+  size_t start_ = 0;
+  bool skip_lf_ = false;
+  bool eof_ = false;
+  bool reaped_ = false;
+  int exit_code_ = -1;
+};
+
+}  // namespace
+
+bool RunProgram(const std::string& program, const std::vector<std::string>& parameters,
+                const std::string& working_folder, bool wait, int* exit_code) {
+  pid_t pid;
+  if (!Spawn(program, parameters, working_folder, nullptr, &pid)) return false;
+  if (wait) {
+    int code = WaitForExit(pid);
+    if (exit_code) *exit_code = code;
+  }
+  return true;
+}
+
+std::unique_ptr<ProgramOutput> RunProgramWithOutput(const std::string& program,
+                                                    const std::vector<std::string>& parameters,
+                                                    const std::string& working_folder) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return nullptr;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  pid_t pid;
+  bool started = Spawn(program, parameters, working_folder, &actions, &pid);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (!started) {
+    close(fds[0]);
+    return nullptr;
+  }
+  return std::make_unique<PipedProgram>(pid, fds[0]);
+}
+
+void OpenWithShell(const std::string& target) {
+  // The opener's own chatter must not mix with the console lines, so it goes to /dev/null.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  Spawn("xdg-open", {target}, "", &actions, &pid);
+  posix_spawn_file_actions_destroy(&actions);
+}
+
+}  // namespace platform
