@@ -1,10 +1,9 @@
 #include "converter/servercode.h"
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "common/text.h"
+#include "converter/textfile.h"
 #include "platform/platform.h"
 
 namespace tavlen {
@@ -35,45 +34,6 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 bool EndsWith(const std::string& text, const std::string& suffix) {
   return text.size() >= suffix.size() &&
          text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-// ---- whole-file text (local until the shared reader and writer land) ----
-
-std::string LoadTextFile(const std::string& path) {
-  if (platform::FileSize(path) <= 0) return "";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "";
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto begins = [&](std::string_view mark) { return bytes.compare(0, mark.size(), mark) == 0; };
-  if (begins("\xFF\xFE")) {
-    std::string out;
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
-      unsigned unit = static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
-      if (unit == 0) break;
-      if (unit >= 0xDC00 && unit <= 0xDFFF) continue;  // second half of a pair: its "?" is out
-      out += unit < 256 ? static_cast<char>(unit) : '?';
-    }
-    return out;
-  }
-  std::string rest;
-  bool utf8 = false;
-  if (begins("\xEF\xBB\xBF")) {
-    rest = bytes.substr(3);
-    utf8 = true;
-  } else if (begins("\xFE\xFF")) {
-    rest = bytes.substr(2);
-  } else if (begins(std::string_view("\x00\x00\xFE\xFF", 4))) {
-    rest = bytes.substr(4);
-  } else {
-    rest = bytes;
-  }
-  rest = rest.substr(0, rest.find('\0'));
-  return utf8 ? NarrowUtf8(rest) : rest;
-}
-
-void SaveTextFile(const std::string& text, const std::string& path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 // ---- helpers of this step ----
