@@ -4,7 +4,7 @@
 //
 //   const browser = findChromium();          // null when none is installed
 //   const page = openPage(browser, url);      // runs until page.close()
-//   const dom = await dumpDom(browser, url);  // the DOM once the page has loaded
+// A page tells what it did by posting to the test server (serve.js, "/__report").
 
 const { spawn } = require('node:child_process');
 const fs = require('node:fs');
@@ -75,15 +75,4 @@ function openPage(browser, url) {
   };
 }
 
-// The page's DOM as chromium serialises it after the load event; rejects after timeoutMs.
-function dumpDom(browser, url, timeoutMs = 30000) {
-  const { child, ended } = start(browser, ['--dump-dom'], url);
-  const timer = setTimeout(() => signal(child, 'SIGKILL'), timeoutMs);
-  return ended.then((result) => {
-    clearTimeout(timer);
-    if (result.code !== 0) throw new Error(`chromium ended with ${result.code || result.signal}: ${result.stderr}`);
-    return result.stdout;
-  });
-}
-
-module.exports = { findChromium, openPage, dumpDom, FLAGS };
+module.exports = { findChromium, openPage, FLAGS };

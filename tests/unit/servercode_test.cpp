@@ -237,6 +237,13 @@ TEST_F(CgiBuild, HeadInsideAnOpenServerProcedureStartsANewStub) {
   EXPECT_EQ(tavlen::SplitServerCode(run, code), kAddStub + kPingStub + "EndProcedure\n");
 }
 
+TEST_F(CgiBuild, LineEndCrStaysWithItsLine) {
+  // A CR before the LF is no blank: the head keeps it, and "EndProcedure" still closes.
+  EXPECT_EQ(tavlen::SplitServerCode(run, "ProcedureDLL Ping()\r\nProcedureReturn \"pong\"\r\nEndProcedure\r\nx = 1\r\n"),
+            "ProcedureDLL Ping()\r" + kPingStub.substr(kPingStub.find('\n')) + "EndProcedure\r\nx = 1\r\n");
+  EXPECT_EQ(CgiSource().substr(0, 71), "; CGI head\nProcedureDLL Ping()\r\nProcedureReturn \"pong\"\r\nEndProcedure\r\n\n");
+}
+
 TEST_F(CgiBuild, EmptyCgiSettingsStopTheRun) {
   struct Case { std::string filename, address, message; };
   const Case cases[] = {
