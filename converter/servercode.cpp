@@ -1,5 +1,7 @@
 #include "converter/servercode.h"
 
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "common/text.h"
@@ -48,6 +50,14 @@ void PrintLine(Run& run, const std::string& text) {
 std::string FolderOf(const std::string& path) {
   size_t cut = path.find_last_of("/\\");
   return cut == std::string::npos ? "" : path.substr(0, cut + 1);
+}
+
+// True when the file at path consists of exactly bytes.
+bool FileHolds(const std::string& path, const std::string& bytes) {
+  if (platform::FileSize(path) != static_cast<int64_t>(bytes.size())) return false;
+  std::ifstream in(path, std::ios::binary);
+  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return content == bytes;
 }
 
 bool IsProcedureWord(const std::string& lower) {
@@ -237,12 +247,11 @@ std::string SplitServerCode(Run& run, const std::string& code) {
   cgi = ReplaceString(cgi, kServerCodePlaceholder, ServerCode);
   cgi = ReplaceString(cgi, kRequestSelectPlaceholder, requestSelect);
 
-  // Compiling a stale "tempcgi.pb" would pass off an old server as the new one: the old
-  // file goes first, and a source that did not reach the disk stops the build.
+  // Compiling a stale "tempcgi.pb" would pass off an old server as the new one, so a source
+  // that did not reach the disk stops the build.
   const std::string cgiSource = FolderOf(run.SourceFile) + "tempcgi.pb";
-  platform::DeleteFile(cgiSource);
   SaveTextFile(cgi, cgiSource);
-  if (platform::FileSize(cgiSource) != static_cast<int64_t>(cgi.size())) {
+  if (!FileHolds(cgiSource, cgi)) {
     AddMessage(run, "", 0);
     AddMessage(run, "Couldn't write '" + cgiSource + "'", 1);
     AddMessage(run, "", 0);

@@ -302,11 +302,16 @@ TEST_F(CgiBuild, GeneratedSourceLiesBesideTheSourceFile) {
 }
 
 TEST_F(CgiBuild, UnwritableGeneratedSourceIsNotCompiled) {
-  run.SourceFile = root + "missing-folder/main.pb";
-  EXPECT_EQ(tavlen::SplitServerCode(run, "ProcedureDLL Ping()\nEndProcedure\n"), kPingStub + "EndProcedure\n");
-  EXPECT_EQ(run.Messages,
-            (std::vector<std::string>{"", "Couldn't write '" + root + "missing-folder/tempcgi.pb'", ""}));
-  EXPECT_EQ(run.ErrorFlag, 1);
+  // The source's folder is missing, or "tempcgi.pb" is a folder that an old file cannot replace.
+  fs::create_directories(sourceFolder + "blocked/tempcgi.pb");
+  for (const std::string& folder : {root + "missing-folder/", sourceFolder + "blocked/"}) {
+    tavlen::Run r;
+    Configure(r);
+    r.SourceFile = folder + "main.pb";
+    EXPECT_EQ(tavlen::SplitServerCode(r, "ProcedureDLL Ping()\nEndProcedure\n"), kPingStub + "EndProcedure\n");
+    EXPECT_EQ(r.Messages, (std::vector<std::string>{"", "Couldn't write '" + folder + "tempcgi.pb'", ""}));
+    EXPECT_EQ(r.ErrorFlag, 1);
+  }
   EXPECT_FALSE(CompilerRan());
 }
 
