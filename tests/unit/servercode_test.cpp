@@ -142,6 +142,7 @@ TEST(ParseProcedureHead, NameAndParameterText) {
   }
 }
 
+// Each value is followed by ", " and the next begins with " GetValue(": two blanks between them.
 TEST(BuildRequestSelect, DispatchOnTheLowerCasedNames) {
   struct Case { std::string serverCode, expected; };
   const Case cases[] = {
