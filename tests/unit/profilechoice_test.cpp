@@ -1,15 +1,23 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <fcntl.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "converter/profilechoice.h"
 #include "platform/platform.h"
+
+extern char** environ;
 
 namespace tavlen {
 namespace {
@@ -312,6 +320,77 @@ TEST(AskYesNo, ConsoleAnswers) {
   }
   std::freopen("/dev/null", "r", stdin);
   fs::remove(path);
+}
+
+// An X server of its own for the dialog; skipped where Xvfb or xdotool is missing.
+class XServer {
+ public:
+  XServer() {
+    if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0) return;
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    std::string fd = std::to_string(fds[1]);
+    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-nolisten", "tcp", "-screen", "0", "640x480x24"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    bool started = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (started && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~XServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// In a child process (FLTK and X keep their state to the process end): the dialog is asked
+// while xdotool waits for its window and presses key; the exit code carries the answer.
+void AskWithKey(const std::string& display, const std::string& key) {
+  setenv("DISPLAY", display.c_str(), 1);
+  std::thread presser([key] {
+    std::string command = "xdotool search --sync --onlyvisible --name '^Tavlen$' >/dev/null 2>&1 && xdotool key " + key;
+    if (std::system(command.c_str()) != 0) _exit(3);
+  });
+  presser.detach();
+  bool yes = platform::AskYesNo("Tavlen", "Profile 'web' doesn't exists. Create a new one?");
+  _exit(yes ? 1 : 0);
+}
+
+TEST(AskYesNoDeathTest, DialogWithADisplay) {
+  XServer x;
+  if (x.display().empty()) GTEST_SKIP() << "no Xvfb or xdotool";
+  EXPECT_EXIT(AskWithKey(x.display(), "Return"), ::testing::ExitedWithCode(1), "") << "Return answers Yes";
+  EXPECT_EXIT(AskWithKey(x.display(), "Escape"), ::testing::ExitedWithCode(0), "") << "Escape answers No";
+}
+
+TEST(AskYesNoDeathTest, UnreachableDisplayFallsBackToTheConsole) {
+  EXPECT_EXIT(
+      {
+        setenv("DISPLAY", ":4711", 1);
+        std::string path = (fs::temp_directory_path() / ("tavlen_answer_x_" + std::to_string(getpid()))).string();
+        Write(path, "yes\n");
+        if (!std::freopen(path.c_str(), "r", stdin)) _exit(3);
+        bool yes = platform::AskYesNo("Tavlen", "Create?");
+        fs::remove(path);
+        _exit(yes ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(1), "");
 }
 
 }  // namespace
