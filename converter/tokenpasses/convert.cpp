@@ -5,6 +5,9 @@
 
 #include "common/paths.h"
 #include "common/text.h"
+#include "converter/tokenpasses/framework.h"
+#include "converter/tokenpasses/lists.h"
+#include "converter/tokenpasses/maps.h"
 
 namespace tavlen {
 namespace {
@@ -89,14 +92,14 @@ constexpr TokenPass kChain[] = {
     {"DebuggerSwitches", Link<DebuggerSwitches>},
     {"HexadecimalNumbers", Link<HexadecimalNumbers>},
     {"TypeSuffixes", Link<TypeSuffixes>},
-    // {"MapFrameworkNames", WithFramework<SqliteFrameworkSource, MapFrameworkNames>},  (framework.h)
+    {"MapFrameworkNames", WithFramework<SqliteFrameworkSource, MapFrameworkNames>},
     // ConvertDeclarations (declarations.h); its false stops the conversion
     // ConvertStaticVariables, ConvertEnumerations (declarations.h)
     // ConvertSelectBlocks (controlflow.h)
     // ConvertStructures (declarations.h); its false stops the conversion
     // ConvertDimArrays (declarations.h)
-    // ConvertLinkedLists (lists.h)
-    // ConvertMaps (maps.h)
+    {"ConvertLinkedLists", Link<ConvertLinkedLists>},
+    {"ConvertMaps", Link<ConvertMaps>},
     {"StructuredVariables", Link<StructuredVariables>},
     // ConvertProcedures, ConvertDebug, RemoveAddressOperators, ConvertComments (procedures.h)
     {"KeywordsAndOperators", Link<KeywordsAndOperators>},
