@@ -211,5 +211,20 @@ TEST(FrameworkPrograms, ReadRestoreAndEnd) {
   EXPECT_EQ(RunUnderNode(js), (Lines{"15", "one", "3"})) << js;
 }
 
+TEST(FrameworkPrograms, GlobalListAndMapFilledByAProcedure) {
+  std::string js = Script(
+      "Global NewList names.s()\n"
+      "Global NewMap seen.i()\n"
+      "Procedure Add(n$)\n"
+      "  AddElement(names()) : names() = n$\n"
+      "  seen(n$) = seen(n$) + 1\n"
+      "EndProcedure\n"
+      "Add(\"a\") : Add(\"b\") : Add(\"a\")\n"
+      "ForEach names() : Debug names() + Str(seen(names())) : Next\n"
+      "End 2\n"
+      "Debug \"not reached\"\n");
+  EXPECT_EQ(RunUnderNode(js), (Lines{"a2", "b1", "a2"})) << js;
+}
+
 }  // namespace
 }  // namespace tavlen
