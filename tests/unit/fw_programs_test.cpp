@@ -211,6 +211,23 @@ TEST(FrameworkPrograms, ReadRestoreAndEnd) {
   EXPECT_EQ(RunUnderNode(js), (Lines{"15", "one", "3"})) << js;
 }
 
+TEST(FrameworkPrograms, WholeStructuredElementsAssigned) {
+  std::string js = Script(
+      "Structure Point\n"
+      "  x.i\n"
+      "EndStructure\n"
+      "NewMap pm.Point()\n"
+      "NewList pts.Point()\n"
+      "Define p.Point\n"
+      "p\\x = 5\n"
+      "pm(\"a\") = p\n"
+      "Debug pm(\"a\")\\x\n"
+      "AddElement(pts())\n"
+      "pts() = pm(\"a\")\n"
+      "Debug pts()\\x + 1\n");
+  EXPECT_EQ(RunUnderNode(js), (Lines{"5", "6"})) << js;
+}
+
 TEST(FrameworkPrograms, GlobalListAndMapFilledByAProcedure) {
   std::string js = Script(
       "Global NewList names.s()\n"

@@ -31,7 +31,8 @@ TEST(Maps, SummaryForms) {
   const Case cases[] = {
       {"x = m(key)", J({"x", "=", "m.getData2(key)", "", "", ""})},
       {"m(key) = x", J({"m", "", "", "", "", ".setData2(key, x)"})},
-      {"pm(key) = x", J({"pm", "", "", "", "", ".setData2(key, x.Point)"})},
+      // The element of a map of a structure is the assigned object itself.
+      {"pm(key) = x", J({"pm", "", "", "", "", ".setData2(key, x)"})},
       {"pm(key)\\x = 1", J({"pm.getData2(key)", "", "", "", "\\", "x", "=", "1"})},
       {"x = m()", J({"x", "=", "m.getData()", "", ""})},
       {"m() = x", J({"", "", "", "", "m.setData(x)"})},
@@ -84,7 +85,7 @@ TEST(Maps, AssignmentOnlyAtTheStartOfAStatement) {
       {"If m(key) = 5", J({"If", "m.getData2(key)", "", "", "", "=", "5"})},
       {"If m() = 5", J({"If", "m.getData()", "", "", "=", "5"})},
       {"m(key) = a + b", J({"m", "", "", "", ".setData2(key, ", "a", "+", "b", ")"})},
-      {"pm(key) = a ; c", J({"pm", "", "", "", "", ".setData2(key, a.Point)", "; c"})},
+      {"pm(key) = a ; c", J({"pm", "", "", "", "", ".setData2(key, a)", "; c"})},
       {"m() = a + b", J({"", "", "", "m.setData(", "a", "+", "b", ")"})},
       {"m(key) = m(other) + 1", J({"m", "", "", "", ".setData2(key, ", "m.getData2(other)", "", "", "", "+", "1", ")"})},
   };
@@ -97,7 +98,7 @@ TEST(Maps, KeysOfSeveralTokens) {
       {"x = m(a + 1)", J({"x", "=", "m.getData2(", "", "a", "+", "1", ")"})},
       {"m(a + 1) = x", J({"m", ".setData2(", "a", "+", "1", ", ", "", "x", ")"})},
       {"m(a + 1) = x + 2", J({"m", ".setData2(", "a", "+", "1", ", ", "", "x", "+", "2", ")"})},
-      {"pm(a + 1) = x", J({"pm", ".setData2(", "a", "+", "1", ", ", "", "x", ".Point)"})},
+      {"pm(a + 1) = x", J({"pm", ".setData2(", "a", "+", "1", ", ", "", "x", ")"})},
       // A call in the key ends at its own ")".
       {"x = m(Str(i))", J({"x", "=", "m.getData2(", "", "cString.Str", "(", "i", ")", ")"})},
       {"m(Str(i)) = 5", J({"m", ".setData2(", "cString.Str", "(", "i", ")", ", ", "", "5", ")"})},
