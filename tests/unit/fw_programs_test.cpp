@@ -7,19 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "common/text.h"
 #include "converter/directives.h"
 #include "converter/finish.h"
 #include "converter/run.h"
 #include "converter/textpasses.h"
 #include "converter/textfile.h"
 #include "converter/tokenpasses/controlflow.h"
-#include "converter/tokenpasses/convert.h"
 #include "converter/tokenpasses/declarations.h"
 #include "converter/tokenpasses/framework.h"
 #include "converter/tokenpasses/lists.h"
 #include "converter/tokenpasses/maps.h"
 #include "converter/tokenpasses/procedures.h"
+#include "fw_fixture.h"
 #include "platform/platform.h"
 
 namespace tavlen {
@@ -28,12 +27,9 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // Every token pass in the order of the conversion chain.
-bool TokenPasses(Run& run, const FrameworkSource& framework) {
+bool TokenPasses(Run& run, const std::string& code, const FrameworkSource& framework) {
   Tokens& t = run.tokens;
-  for (auto rewrite : {ColonSplit, LineContinuation, ConstantTexts, PointerAndStringSuffixes, DebuggerStatement,
-                       DeclareLines, BoolRemoval, IncrementStatements, StringBackslashes, DebuggerSwitches,
-                       HexadecimalNumbers, TypeSuffixes})
-    rewrite(t);
+  fwtest::Arrive(t, code);
   MapFrameworkNames(t, framework);
   if (!ConvertDeclarations(run)) return false;
   ConvertStaticVariables(t);
@@ -64,8 +60,7 @@ std::string Script(const std::string& source) {
   std::string code = RemoveMacroAndCommentBlocks(run, source);
   code = ConvertDataSections(run, code);
   code = StripDataSections(run, code);
-  run.tokens.Refill(code);
-  if (!TokenPasses(run, framework)) return "";
+  if (!TokenPasses(run, code, framework)) return "";
   code = UncommentRawBlocks(run, run.tokens.Join());
   MarkConverterComments(run, code);
   return FinishJavaScript(run);
