@@ -12,13 +12,8 @@
 #include "converter/run.h"
 #include "converter/textpasses.h"
 #include "converter/textfile.h"
-#include "converter/tokenpasses/controlflow.h"
-#include "converter/tokenpasses/declarations.h"
+#include "converter/tokenpasses/convert.h"
 #include "converter/tokenpasses/framework.h"
-#include "converter/tokenpasses/lists.h"
-#include "converter/tokenpasses/maps.h"
-#include "converter/tokenpasses/procedures.h"
-#include "fw_fixture.h"
 #include "platform/platform.h"
 
 namespace tavlen {
@@ -26,42 +21,20 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Every token pass in the order of the conversion chain.
-bool TokenPasses(Run& run, const std::string& code, const FrameworkSource& framework) {
-  Tokens& t = run.tokens;
-  fwtest::Arrive(t, code);
-  MapFrameworkNames(t, framework);
-  if (!ConvertDeclarations(run)) return false;
-  ConvertStaticVariables(t);
-  ConvertEnumerations(t);
-  ConvertSelectBlocks(t);
-  if (!ConvertStructures(run)) return false;
-  ConvertDimArrays(t);
-  ConvertLinkedLists(t);
-  ConvertMaps(t);
-  StructuredVariables(t);
-  ConvertProcedures(t);
-  ConvertDebug(t);
-  RemoveAddressOperators(t);
-  ConvertComments(t);
-  KeywordsAndOperators(t);
-  ConvertForLoops(t);
-  ConvertWhileLoops(t);
-  ConvertRepeatLoops(t);
-  ConvertIfBlocks(t);
-  return true;
-}
-
 // The source as the run turns it into the finished script.
 std::string Script(const std::string& source) {
   Run run;
   run.print = [](const std::string&) {};
-  const SqliteFrameworkSource framework(std::string(TAVLEN_APP_DIR) + "/framework.db");
+  const std::string db = std::string(TAVLEN_APP_DIR) + "/framework.db";
+  EXPECT_GT(platform::FileSize(db), 0) << "the build makes " << db;
+  const SqliteFrameworkSource framework(db);
   std::string code = RemoveMacroAndCommentBlocks(run, source);
   code = ConvertDataSections(run, code);
   code = StripDataSections(run, code);
-  if (!TokenPasses(run, code, framework)) return "";
-  code = UncommentRawBlocks(run, run.tokens.Join());
+  run.framework = &framework;
+  code = ConvertToJavaScript(run, code);
+  EXPECT_FALSE(code.empty());
+  code = UncommentRawBlocks(run, code);
   MarkConverterComments(run, code);
   return FinishJavaScript(run);
 }
