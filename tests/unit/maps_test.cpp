@@ -137,3 +137,45 @@ TEST(Maps, EmptyTokens) {
 
 }  // namespace
 }  // namespace tavlen
+
+namespace tavlen {
+namespace {
+
+size_t LineEnds(const Tokens& t) {
+  size_t n = 0;
+  for (const Token* k = t.First(); k; k = k->next) n += k->Kind == PBSC_NewLine;
+  return n;
+}
+
+// Each line of a program, cut anywhere and followed by the rest of the program, goes
+// through the three passes without swallowing a line end or reaching past the tokens' end.
+TEST(Maps, CutLinesKeepTheirLineEnds) {
+  const std::vector<std::string> lines = {
+      "NewList lst.s()", "NewList pts.Point()", "NewMap m.i()", "NewMap pm.Point()", "lst() = a + b",
+      "x = lst()", "AddElement(pts())", "SelectElement(lst(), 2)", "RandomizeList(lst())", "ForEach m()",
+      "m(\"k\") = 1", "m(a + 1) = m(Str(x)) + 2", "x = MapKey(m())", "If FindMapElement(m(), \"k\")",
+      "m() = 3", "AddMapElement(pm(), k)", "Read.s v$", "Restore L ; c", "End 1"};
+  MemoryFrameworkSource rows(fwtest::StandardFramework());
+  rows.Function("Common", "Read").Function("Common", "Restore").Function("Common", "End");
+  for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t cut = 0; cut <= lines[i].size(); ++cut) {
+      std::string program;
+      for (size_t j = 0; j < lines.size(); ++j) program += (j == i ? lines[j].substr(0, cut) : lines[j]) + "\n";
+      Tokens t;
+      fwtest::Arrive(t, program);
+      const size_t before = LineEnds(t);
+      MapFrameworkNames(t, rows);
+      ConvertLinkedLists(t);
+      ConvertMaps(t);
+      ASSERT_EQ(LineEnds(t), before) << lines[i].substr(0, cut);
+      // Without a line end after it the same cut line ends the tokens safely.
+      fwtest::Arrive(t, lines[i].substr(0, cut));
+      MapFrameworkNames(t, rows);
+      ConvertLinkedLists(t);
+      ConvertMaps(t);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavlen
