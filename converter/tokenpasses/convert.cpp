@@ -268,7 +268,7 @@ void KeywordsAndOperators(Tokens& t) {
       if (lower == "true" || lower == "false" || lower == "break" || lower == "continue") tok->Text = lower;
       else if (lower == "or") tok->Text = "||";
       else if (lower == "and") tok->Text = "&&";
-      else if (lower == "not") tok->Text = "!";
+      else if (lower == "not") tok->Text.assign(1, '!');  // a char, not a literal: GCC 12 warns falsely (-Wrestrict)
     } else if (IsOther(tok, "&")) {
       tok->Text = "&&";
     } else if (IsOther(tok, "\\")) {

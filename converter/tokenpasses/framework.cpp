@@ -70,7 +70,7 @@ void RewriteEnd(Tokens& t, const std::string& library) {
   } else {
     close = t.Add();
   }
-  close->Text = ")";
+  close->Text.assign(1, ')');  // a char, not a literal: GCC 12 warns falsely (-Wrestrict)
 }
 
 void MapFunctions(Tokens& t, const FrameworkSource& source) {

@@ -1,0 +1,122 @@
+// The whole conversion chain in-process on a generated source of a given size.
+//   pipeline_bench MB [--output FILE] [--source FILE] [--steps]
+// Converts a generated source of MB megabytes (the best of a few runs for the small sizes),
+// prints one line with the size, the time, MB/s and the process's peak resident memory, and
+// writes the script text to FILE (and the source to its FILE) when asked. Run one process per
+// size, so that each peak is its own. With --steps, the last run prints the time of each step.
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "bench/generate.h"
+#include "bench/pipeline.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr size_t kMB = 1000 * 1000;
+
+// The process's peak resident set in bytes (VmHWM), 0 when unknown.
+long long PeakResidentBytes() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  long long kb = 0;
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atoll(line + 6);
+  std::fclose(f);
+  return kb * 1024;
+}
+
+double CpuSeconds() {
+  timespec ts;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+double step_start = 0;
+void PrintStep(const char* step) {
+  double now = CpuSeconds();
+  std::printf("  %-28s %8.1f ms\n", step, (now - step_start) * 1000);
+  step_start = now;
+}
+
+// Minor page faults so far: fresh memory is what costs most on a virtual machine.
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: pipeline_bench MB [--output FILE] [--source FILE]\n");
+    return 2;
+  }
+  const size_t megabytes = std::strtoul(argv[1], nullptr, 10);
+  std::string output, source_copy;
+  bool steps = false;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--steps") == 0) steps = true;
+    else if (std::strcmp(argv[i], "--output") == 0 && i + 1 < argc) output = argv[++i];
+    else if (std::strcmp(argv[i], "--source") == 0 && i + 1 < argc) source_copy = argv[++i];
+  }
+
+  // The source's folder, holding the include file that every block names.
+  std::string folder = platform::TempFolder() + "tavlen-bench-" + std::to_string(getpid()) + "/";
+  platform::CreateFolderPath(folder);
+  const std::string include = folder + tavlen::bench::kIncludeName;
+  WriteFile(include, tavlen::bench::kIncludeText);
+
+  const std::string source = tavlen::bench::GenerateSource(megabytes * kMB);
+  if (!source_copy.empty()) WriteFile(source_copy, source);
+  const int runs = static_cast<int>(std::clamp<size_t>(30 / std::max<size_t>(megabytes, 1), 1, 10));
+  double best = 1e100, best_cpu = 1e100;
+  long faults = 0;
+  std::string script;
+  for (int r = 0; r < runs; ++r) {
+    script.clear();
+    script.shrink_to_fit();
+    tavlen::Run run;
+    tavlen::pipeline::Prepare(run);
+    run.SourceFile = folder + "bench.pb";
+    const bool last = r + 1 == runs;
+    auto start = std::chrono::steady_clock::now();
+    const long faults_start = MinorFaults();
+    const double cpu_start = step_start = CpuSeconds();
+    script = tavlen::pipeline::Convert(run, source, steps && last ? PrintStep : nullptr);
+    const double cpu = CpuSeconds() - cpu_start;
+    if (r == 0) faults = MinorFaults() - faults_start;
+    auto end = std::chrono::steady_clock::now();
+    best = std::min(best, std::chrono::duration<double>(end - start).count());
+    best_cpu = std::min(best_cpu, cpu);
+  }
+  const long long peak = PeakResidentBytes();
+  std::remove(include.c_str());
+  rmdir(folder.c_str());
+  if (!output.empty() && !WriteFile(output, script)) {
+    std::fprintf(stderr, "cannot write %s\n", output.c_str());
+    return 1;
+  }
+  // The figures judged are those of processor time: the machine may be shared.
+  std::printf("pipeline size=%zu bytes=%zu script=%zu seconds=%.4f mbps=%.2f wall=%.4f faults=%ld peak=%lld ratio=%.2f\n",
+              megabytes, source.size(), script.size(), best_cpu, static_cast<double>(source.size()) / 1e6 / best_cpu,
+              best, faults, peak, static_cast<double>(peak) / static_cast<double>(source.size()));
+  return script.empty() ? 1 : 0;
+}
