@@ -112,8 +112,8 @@ void MapDirectives(Tokens& t) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
     if (tok->Kind != PBSC_Identifier) continue;
-    std::string word = LCase(tok->Text);
-    if (word == "enableexplicit" || word == "disableexplicit") tok->Text = "cCompilerDirectives." + tok->Text;
+    if (EqualsNoCase(tok->Text, "enableexplicit") || EqualsNoCase(tok->Text, "disableexplicit"))
+      tok->Text = "cCompilerDirectives." + tok->Text;
   }
 }
 
