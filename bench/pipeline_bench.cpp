@@ -3,7 +3,8 @@
 // Converts a generated source of MB megabytes (the best of a few runs for the small sizes),
 // prints one line with the size, the time, MB/s and the process's peak resident memory, and
 // writes the script text to FILE (and the source to its FILE) when asked. Run one process per
-// size, so that each peak is its own. With --steps, the last run prints the time of each step.
+// size, so that each peak is its own. With --steps, one run prints the time of each step and
+// the peak memory after it.
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -42,10 +43,13 @@ double CpuSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
+long long PeakResidentBytes();
+
 double step_start = 0;
 void PrintStep(const char* step) {
   double now = CpuSeconds();
-  std::printf("  %-28s %8.1f ms\n", step, (now - step_start) * 1000);
+  std::printf("  %-28s %8.1f ms  peak %7.1f MB\n", step, (now - step_start) * 1000,
+              static_cast<double>(PeakResidentBytes()) / 1e6);
   step_start = now;
 }
 
@@ -86,7 +90,8 @@ int main(int argc, char** argv) {
 
   const std::string source = tavlen::bench::GenerateSource(megabytes * kMB);
   if (!source_copy.empty()) WriteFile(source_copy, source);
-  const int runs = static_cast<int>(std::clamp<size_t>(30 / std::max<size_t>(megabytes, 1), 1, 10));
+  // With --steps one run, so that the peak printed after each step is that run's.
+  const int runs = steps ? 1 : static_cast<int>(std::clamp<size_t>(30 / std::max<size_t>(megabytes, 1), 1, 10));
   double best = 1e100, best_cpu = 1e100;
   long faults = 0;
   std::string script;

@@ -132,32 +132,16 @@ std::string DecodeHtmlEntities(std::string_view text) {
 }
 
 std::string FinishJavaScript(Run& run) {
-  // 1. Join with the spacing rule.
-  Tokens& t = run.tokens;
-  size_t total = 0;
-  for (const Token* tok = t.First(); tok; tok = tok->next) total += tok->Text.size() + 1;
-  std::string joined;
-  joined.reserve(total);
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
-    joined += tok->Text;
-    if (tok->Kind == PBSC_Comment || tok->Kind == PBSC_NewLine) continue;
-    const Token* next = tok->next;
-    bool glued = IsGlueText(tok->Text) || (next && (IsGlueText(next->Text) || next->Text == ")"));
-    if (!glued) joined += ' ';
-  }
-
   // 2. No two LF in a row: the first LF stays, each later run of LF becomes one. Of that text
   // only the lines that an LF ends are taken: the part before the first LF, then every
   // non-empty part between two LF.
   // 3. Lines: drop the IDE's comments, end statements outside raw blocks with ";".
   // 4. Fix-ups, 5. entities, each line on its own.
   std::string finished;
-  finished.reserve(joined.size() + joined.size() / 8);
   std::string line;
   bool raw = false;
   bool first = true;
-  scan::ForEachLine(joined, false, [&](std::string_view part) {
+  auto take = [&](std::string_view part) {
     if (!first && part.empty()) return;
     first = false;
     std::string_view trimmed = scan::TrimBlanks(part);
@@ -172,9 +156,35 @@ std::string FinishJavaScript(Run& run) {
     FixLine(line);
     finished += line;
     finished += '\n';
-  });
-  joined.clear();
-  joined.shrink_to_fit();
+  };
+
+  // 1. Join with the spacing rule. The joined text is split into lines as it grows, so it is
+  // never held whole; the part after its last LF waits for the next tokens.
+  Tokens& t = run.tokens;
+  size_t total = 0;
+  for (const Token* tok = t.First(); tok; tok = tok->next) total += tok->Text.size() + 1;
+  finished.reserve(total + total / 8);
+  constexpr size_t kBatch = 64 * 1024;
+  std::string joined;
+  auto take_lines = [&] {
+    size_t end = joined.rfind('\n');
+    if (end == std::string::npos) return;
+    scan::ForEachLine(std::string_view(joined).substr(0, end + 1), false, take);
+    joined.erase(0, end + 1);
+  };
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    joined += tok->Text;
+    if (tok->Kind != PBSC_Comment && tok->Kind != PBSC_NewLine) {
+      const Token* next = tok->next;
+      bool glued = IsGlueText(tok->Text) || (next && (IsGlueText(next->Text) || next->Text == ")"));
+      if (!glued) joined += ' ';
+    }
+    // Only a token that brought an LF lets the lines go, so a long line is not searched again.
+    if (joined.size() >= kBatch && (tok->Kind == PBSC_NewLine || tok->Text.find('\n') != std::string::npos))
+      take_lines();
+  }
+  take_lines();
 
   // 5. The numeric reference, over the whole text.
   DecodeNumericReference(finished);

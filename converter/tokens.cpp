@@ -9,9 +9,9 @@ namespace tavlen {
 Tokens::~Tokens() { Clear(); }
 
 void Tokens::Clear() {
-  for (size_t i = 0; i < used_; ++i)
+  for (size_t i = 0; i < live_; ++i)
     std::destroy_at(&chunks_[i / kChunkTokens]->slots[i % kChunkTokens].token);
-  used_ = 0;
+  used_ = live_ = 0;
   head_ = tail_ = current_ = nullptr;
   size_ = 0;
 }
@@ -19,7 +19,9 @@ void Tokens::Clear() {
 void Tokens::Refill(std::string_view text) {
   // The copy comes first: text may be a view into a token that Clear destroys.
   std::string input = ReplaceString(text, "\r\n", "\n");
-  Clear();
+  used_ = 0;  // the objects stay, to be made into the new tokens
+  head_ = tail_ = current_ = nullptr;
+  size_ = 0;
   auto tokenizer = NewTokenizer();
   tokenizer->SetText(std::move(input));
   while (tokenizer->HasMoreTokens()) {
@@ -29,12 +31,27 @@ void Tokens::Refill(std::string_view text) {
     token->Line = tokenizer->GetLineNumber();
   }
   tokenizer->Release();
+  // The objects this refill did not need go, with what their texts hold.
+  for (size_t i = used_; i < live_; ++i)
+    std::destroy_at(&chunks_[i / kChunkTokens]->slots[i % kChunkTokens].token);
+  live_ = used_;
 }
 
 Token* Tokens::NewToken() {
   size_t chunk = used_ / kChunkTokens;
   if (chunk == chunks_.size()) chunks_.push_back(std::make_unique_for_overwrite<Chunk>());
-  Token* token = std::construct_at(&chunks_[chunk]->slots[used_ % kChunkTokens].token);
+  Token* token = &chunks_[chunk]->slots[used_ % kChunkTokens].token;
+  if (used_ < live_) {
+    // An object of the refill before: emptied as a new one, its text's storage kept unless large.
+    if (token->Text.capacity() > kKeptCapacity) std::string().swap(token->Text);
+    else token->Text.clear();
+    token->Kind = PBSC_Other;
+    token->Line = 0;
+    token->prev = token->next = nullptr;
+  } else {
+    std::construct_at(token);
+    ++live_;
+  }
   ++used_;
   ++size_;
   return token;

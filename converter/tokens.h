@@ -109,8 +109,10 @@ class Tokens {
   void Unlink(Token* token);
 
   // The arena owns every token ever made since the last Clear, deleted ones included, in
-  // fixed-size chunks that never move; a chunk's slots below used_ hold live objects.
+  // fixed-size chunks that never move; a chunk's slots below used_ hold live objects. A refill
+  // makes its tokens in the objects of the one before, which saves destroying them all.
   static constexpr size_t kChunkTokens = 4096;
+  static constexpr size_t kKeptCapacity = 15;  // a reused token's text keeps storage up to this
   union Slot {
     Slot() {}
     ~Slot() {}
@@ -121,6 +123,7 @@ class Tokens {
   };
   std::vector<std::unique_ptr<Chunk>> chunks_;
   size_t used_ = 0;  // tokens made in the arena
+  size_t live_ = 0;  // slots holding an object, used or left from the refill before (>= used_)
   Token* head_ = nullptr;
   Token* tail_ = nullptr;
   Token* current_ = nullptr;
