@@ -1,5 +1,6 @@
 #include "converter/textpasses.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "common/text.h"
@@ -74,6 +75,7 @@ std::string ResolveIncludes(Run& run, const std::string& code) {
   };
   std::string text = ReplaceString(code, "\r\n", "\n");
   std::vector<Include> includes;
+  std::unordered_map<std::string, std::string> texts;  // path -> text, for this pass only
   const std::string folder = IncludeFolder(run);
 
   Tokens& t = run.tokens;
@@ -86,8 +88,13 @@ std::string ResolveIncludes(Run& run, const std::string& code) {
     Token* name = t.StepForward();
     if (!name) break;  // the keyword is the last token: it names nothing
     std::string content;
-    if (name->Kind != PBSC_NewLine)
-      content = ReplaceString(LoadTextFile(folder + ReplaceString(name->Text, "\"", "")), "\r\n", "\n");
+    if (name->Kind != PBSC_NewLine) {
+      // A file named again is not read again: the pass takes each file's text once.
+      const std::string path = folder + ReplaceString(name->Text, "\"", "");
+      auto [loaded, fresh] = texts.try_emplace(path);
+      if (fresh) loaded->second = ReplaceString(LoadTextFile(path), "\r\n", "\n");
+      content = loaded->second;
+    }
     includes.push_back({std::move(content), name->Line});
   }
 

@@ -31,13 +31,27 @@ inline std::string_view TrimBlanks(std::string_view text) {
 inline bool ContainsLowered(std::string_view text, std::string_view lower) {
   if (lower.empty()) return true;
   if (text.size() < lower.size()) return false;
-  const size_t last = text.size() - lower.size();
-  for (size_t i = 0; i <= last; ++i) {
-    if (LowerChar(text[i]) != lower[0]) continue;
-    size_t j = 1;
-    while (j < lower.size() && LowerChar(text[i + j]) == lower[j]) ++j;
-    if (j == lower.size()) return true;
+  auto matches_at = [&](size_t i) {
+    for (size_t j = 0; j < lower.size(); ++j)
+      if (LowerChar(text[i + j]) != lower[j]) return false;
+    return true;
+  };
+  // A character that lower-casing leaves alone (such as "_") is only ever itself, so the
+  // candidates can be found by a plain search for it.
+  size_t anchor = 0;
+  for (; anchor < lower.size(); ++anchor) {
+    unsigned char c = static_cast<unsigned char>(lower[anchor]);
+    if (!((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))) break;
   }
+  const size_t last = text.size() - lower.size();
+  if (anchor == lower.size()) {
+    for (size_t i = 0; i <= last; ++i)
+      if (matches_at(i)) return true;
+    return false;
+  }
+  for (size_t p = text.find(lower[anchor], anchor); p != std::string_view::npos && p - anchor <= last;
+       p = text.find(lower[anchor], p + 1))
+    if (matches_at(p - anchor)) return true;
   return false;
 }
 
