@@ -53,6 +53,12 @@ std::string GetEnv(const std::string& name);
 int64_t Now();
 void Delay(int milliseconds);
 
+// ---- memory ----
+// Keeps the memory that the process frees for its own later allocations rather than handing
+// it back to the system, where fresh pages would have to be faulted in again; for a program
+// that allocates and frees large blocks over and over during one short run.
+void KeepFreedMemory();
+
 // ---- processes ----
 // Starts program with each parameter as one argument, in working_folder ("" = the caller's).
 // With wait, blocks until it ends. Returns false when it cannot be started.
