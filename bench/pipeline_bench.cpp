@@ -1,15 +1,15 @@
 // The whole conversion chain in-process on a generated source of a given size.
 //   pipeline_bench MB [--output FILE] [--source FILE] [--steps]
-// Converts a generated source of MB megabytes (the best of a few runs for the small sizes),
-// prints one line with the size, the time, MB/s and the process's peak resident memory, and
-// writes the script text to FILE (and the source to its FILE) when asked. Run one process per
-// size, so that each peak is its own. With --steps, one run prints the time of each step and
-// the peak memory after it.
+// Converts a generated source of MB megabytes once, in a process set up as Tavlen sets up its
+// own (freed memory kept for reuse), prints one line with the size, the processor time, MB/s,
+// the page faults and the process's peak resident memory, and writes the script text to FILE
+// (and the source to its FILE) when asked. Run one process per size, so that each conversion
+// starts as a run of Tavlen does and each peak is its own. With --steps, it prints the time of
+// each step and the peak memory after it.
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +82,11 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--source") == 0 && i + 1 < argc) source_copy = argv[++i];
   }
 
+  platform::KeepFreedMemory();  // as Tavlen's main does
+  // What the process holds before there is a source (its code and libraries) is no memory
+  // the conversion needs; the ratio is taken on the peak above it.
+  const long long base = PeakResidentBytes();
+
   // The source's folder, holding the include file that every block names.
   std::string folder = platform::TempFolder() + "tavlen-bench-" + std::to_string(getpid()) + "/";
   platform::CreateFolderPath(folder);
@@ -90,28 +95,16 @@ int main(int argc, char** argv) {
 
   const std::string source = tavlen::bench::GenerateSource(megabytes * kMB);
   if (!source_copy.empty()) WriteFile(source_copy, source);
-  // With --steps one run, so that the peak printed after each step is that run's.
-  const int runs = steps ? 1 : static_cast<int>(std::clamp<size_t>(30 / std::max<size_t>(megabytes, 1), 1, 10));
-  double best = 1e100, best_cpu = 1e100;
-  long faults = 0;
-  std::string script;
-  for (int r = 0; r < runs; ++r) {
-    script.clear();
-    script.shrink_to_fit();
-    tavlen::Run run;
-    tavlen::pipeline::Prepare(run);
-    run.SourceFile = folder + "bench.pb";
-    const bool last = r + 1 == runs;
-    auto start = std::chrono::steady_clock::now();
-    const long faults_start = MinorFaults();
-    const double cpu_start = step_start = CpuSeconds();
-    script = tavlen::pipeline::Convert(run, source, steps && last ? PrintStep : nullptr);
-    const double cpu = CpuSeconds() - cpu_start;
-    if (r == 0) faults = MinorFaults() - faults_start;
-    auto end = std::chrono::steady_clock::now();
-    best = std::min(best, std::chrono::duration<double>(end - start).count());
-    best_cpu = std::min(best_cpu, cpu);
-  }
+  tavlen::Run run;
+  tavlen::pipeline::Prepare(run);
+  run.SourceFile = folder + "bench.pb";
+  const auto start = std::chrono::steady_clock::now();
+  const long faults_start = MinorFaults();
+  const double cpu_start = step_start = CpuSeconds();
+  const std::string script = tavlen::pipeline::Convert(run, source, steps ? PrintStep : nullptr);
+  const double cpu = CpuSeconds() - cpu_start;
+  const long faults = MinorFaults() - faults_start;
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const long long peak = PeakResidentBytes();
   std::remove(include.c_str());
   rmdir(folder.c_str());
@@ -120,8 +113,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   // The figures judged are those of processor time: the machine may be shared.
-  std::printf("pipeline size=%zu bytes=%zu script=%zu seconds=%.4f mbps=%.2f wall=%.4f faults=%ld peak=%lld ratio=%.2f\n",
-              megabytes, source.size(), script.size(), best_cpu, static_cast<double>(source.size()) / 1e6 / best_cpu,
-              best, faults, peak, static_cast<double>(peak) / static_cast<double>(source.size()));
+  std::printf(
+      "pipeline size=%zu bytes=%zu script=%zu seconds=%.4f mbps=%.2f wall=%.4f faults=%ld peak=%lld base=%lld "
+      "ratio=%.2f\n",
+      megabytes, source.size(), script.size(), cpu, static_cast<double>(source.size()) / 1e6 / cpu, wall, faults, peak,
+      base, static_cast<double>(peak - base) / static_cast<double>(source.size()));
   return script.empty() ? 1 : 0;
 }

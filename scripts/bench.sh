@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The benchmarks (not part of the test suite), a Release build in build-bench/:
 # 1. the whole conversion chain in-process (text passes, server-code split, token passes,
-#    directive passes, final text) on generated sources of 1, 10 and 50 MB, one process per
-#    size: MB/s, page faults and peak memory. Targets: at least 20 MB/s, 50 MB at most 5.5
-#    times the time of 10 MB, peak memory at most 30 times the source.
+#    directive passes, final text) on generated sources of 1, 10 and 50 MB, one cold run in a
+#    process of its own per size: MB/s, page faults and peak memory. Targets: at least 20 MB/s,
+#    50 MB at most 5.5 times the time of 10 MB, peak memory (above what the process held before
+#    the source) at most 30 times the source.
 # 2. refilling Tokens from 10 MB and 20 MB: at least 50 MB/s, 20 MB at most 2.2 times the time
 #    of 10 MB, peak memory at most 20 times the text.
 # Times are processor time of the process (the machine may be shared). Exits nonzero when a
@@ -20,8 +21,8 @@ echo "$pipeline" | awk '
   /^pipeline/ {
     for (i = 2; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
     s = v["size"]; t[s] = v["seconds"]; mbps[s] = v["mbps"]; ratio[s] = v["ratio"]
-    printf "pipeline %2s MB: %8.3f s, %6.2f MB/s, %d page faults, peak memory %.1f MB = %.2f times the source\n",
-           s, v["seconds"], v["mbps"], v["faults"], v["peak"] / 1e6, v["ratio"]
+    printf "pipeline %2s MB: %8.3f s, %6.2f MB/s, %d page faults, peak memory %.1f MB (%.1f MB above the process at start) = %.2f times the source\n",
+           s, v["seconds"], v["mbps"], v["faults"], v["peak"] / 1e6, (v["peak"] - v["base"]) / 1e6, v["ratio"]
   }
   END {
     ok = 1
