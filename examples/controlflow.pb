@@ -46,6 +46,27 @@ For i = 1 To 4
   EndSelect
 Next
 
+Define age.i = 0
+For age = 5 To 65 Step 30
+  Select age
+    Case 0 To 12
+      Debug Str(age) + ": child"
+    Case 13 To 19, 20 To 64
+      Debug Str(age) + ": grown up"
+    Default
+      Debug Str(age) + ": senior"
+  EndSelect
+Next
+
+For i = 5 To 7
+  Select i
+    Case 6, 7
+      Debug "Day " + Str(i) + " is at the weekend"
+    Default
+      Debug "Day " + Str(i) + " is a working day"
+  EndSelect
+Next
+
 Define answer.s = "YES"
 Select LCase(answer)
   Case "yes"
