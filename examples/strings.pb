@@ -1,4 +1,5 @@
-; Constants and strings: a product label built from constants and the string functions.
+﻿; Constants and strings: a product label built from constants and the string functions.
+; Saved as UTF-8 with its byte-order mark, as the IDE saves sources.
 TVL_Converter_SetProfile "example"
 
 #AppName$ = "Greeter"
@@ -40,3 +41,7 @@ Debug Str(#Version * 2)
 Debug "Say " + #DQUOTE$ + "hi" + #DQUOTE$
 Debug "C:\temp\notes.txt"
 Debug "Tab:" + #TAB$ + "end"
+
+Define greeting.s = "Grüße aus Köln"
+Debug UCase(greeting) + " (" + Str(Len(greeting)) + " characters)"
+Debug LCase("ÄÖÜ") + " " + Str(Asc("é"))
