@@ -1,4 +1,5 @@
-; EnableDebugger and DisableDebugger: the Debug lines of a noisy loop are kept out of the output.
+; EnableDebugger and DisableDebugger: the Debug lines of a noisy loop are kept out of the output;
+; End stops the program.
 TVL_Converter_SetProfile "example"
 
 Define i.i = 0, total.i = 0
@@ -16,3 +17,5 @@ DisableDebugger
 Debug "not shown"
 EnableDebugger
 Debug "Done"
+End
+Debug "End has stopped the program before this line"

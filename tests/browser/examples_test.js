@@ -84,6 +84,23 @@ const examples = fs
   .map((f) => f.replace(/\.pb$/, ''))
   .sort();
 
+// Writes probe.html, the page with the probe around the program's script, opens it and gives
+// the page's report.
+async function probe(server, app, script) {
+  const html = fs.readFileSync(path.join(app.site, 'index.html'), 'latin1');
+  assert.ok(html.includes(`<script src="${script}"></script>`), html);
+  const probed = html
+    .replace('<head>', '<head>\n' + PROBE_START)
+    .replace(`<script src="${script}"></script>`, (tag) => tag + '\n' + PROBE_END);
+  fs.writeFileSync(path.join(app.site, 'probe.html'), probed, 'latin1');
+  const page = openPage(browser, server.url + 'probe.html');
+  try {
+    return await server.nextReport(60000);
+  } finally {
+    await page.close();
+  }
+}
+
 // Converts one example into its own output folder with the profile it names.
 function convertExample(name) {
   const source = fs.readFileSync(path.join(examplesDir, name + '.pb'), 'latin1');
@@ -102,20 +119,7 @@ test('the examples show the Debug lines PureBasic prints, without errors', { con
       const app = convertExample(name);
       const server = await startServer({ root: app.site, files: { '/jquery.min.js': JQUERY } });
       try {
-        const html = fs.readFileSync(path.join(app.site, 'index.html'), 'latin1');
-        assert.match(html, new RegExp(`<script src="${name}\\.js"></script>`));
-        const probed = html
-          .replace('<head>', '<head>\n' + PROBE_START)
-          .replace(`<script src="${name}.js"></script>`, (tag) => tag + '\n' + PROBE_END);
-        fs.writeFileSync(path.join(app.site, 'probe.html'), probed, 'latin1');
-
-        const page = openPage(browser, server.url + 'probe.html');
-        let report;
-        try {
-          report = await server.nextReport(60000);
-        } finally {
-          await page.close();
-        }
+        const report = await probe(server, app, name + '.js');
         assert.deepEqual(report.errors, []);
         const expected = lines(fs.readFileSync(path.join(examplesDir, name + '.expected'), 'utf8'));
         assert.deepEqual(lines(report.debug), expected);
@@ -158,19 +162,7 @@ test('a screenshot of a converted page shows its Debug output', async (t) => {
     app.cleanup();
   });
   // Where the page puts the Debug output, as the page itself reports it.
-  const html = fs.readFileSync(path.join(app.site, 'index.html'), 'latin1');
-  fs.writeFileSync(
-    path.join(app.site, 'probe.html'),
-    html.replace('<head>', '<head>\n' + PROBE_START).replace('<script src="hello.js"></script>', (tag) => tag + '\n' + PROBE_END),
-    'latin1',
-  );
-  const page = openPage(browser, server.url + 'probe.html');
-  let report;
-  try {
-    report = await server.nextReport(60000);
-  } finally {
-    await page.close();
-  }
+  const report = await probe(server, app, 'hello.js');
   assert.deepEqual(report.errors, []);
   assert.equal(lines(report.debug).length, 7);
 
@@ -201,4 +193,21 @@ test('a screenshot of a converted page shows its Debug output', async (t) => {
   assert.ok(inside > 400, `dark pixels in the debug box: ${inside}`);
   assert.ok(rows.size > 7 * 5, `rows with text in the debug box: ${rows.size}`);
   assert.ok(outside < inside / 10, `dark pixels outside the debug box: ${outside}`);
+});
+
+test('an error in a converted program reaches the test', async (t) => {
+  const app = convert({
+    appDir,
+    source: 'TVL_Converter_SetProfile "browser"\r\nDebug "before"\r\nNoSuchProcedure()\r\nDebug "after"\r\n',
+  });
+  const server = await startServer({ root: app.site, files: { '/jquery.min.js': JQUERY } });
+  t.after(async () => {
+    await server.close();
+    app.cleanup();
+  });
+  assert.match(app.stdout, /Ready :-\)/, app.stdout);
+  const report = await probe(server, app, 'app.js');
+  assert.equal(report.errors.length, 1, report.errors.join('\n'));
+  assert.match(report.errors[0], /NoSuchProcedure is not defined/);
+  assert.deepEqual(lines(report.debug), ['before']);
 });
