@@ -96,11 +96,11 @@ constexpr TokenPass kChain[] = {
     {"HexadecimalNumbers", Link<HexadecimalNumbers>},
     {"TypeSuffixes", Link<TypeSuffixes>},
     {"MapFrameworkNames", WithFramework<SqliteFrameworkSource, MapFrameworkNames>},
-    {"ConvertDeclarations", Link<ConvertDeclarations>},
+    {"ConvertDeclarations", Link<ConvertDeclarations>},  // false stops the conversion
     {"ConvertStaticVariables", Link<ConvertStaticVariables>},
     {"ConvertEnumerations", Link<ConvertEnumerations>},
     {"ConvertSelectBlocks", Link<ConvertSelectBlocks>},
-    {"ConvertStructures", Link<ConvertStructures>},
+    {"ConvertStructures", Link<ConvertStructures>},  // false stops the conversion
     {"ConvertDimArrays", Link<ConvertDimArrays>},
     {"ConvertLinkedLists", Link<ConvertLinkedLists>},
     {"ConvertMaps", Link<ConvertMaps>},
@@ -269,10 +269,11 @@ void KeywordsAndOperators(Tokens& t) {
       else if (lower == "or") tok->Text = "||";
       else if (lower == "and") tok->Text = "&&";
       else if (lower == "not") tok->Text = "!";
+    } else if (IsOther(tok, "&")) {
+      tok->Text = "&&";
     } else if (IsOther(tok, "\\")) {
       tok->Text = ".";  // structure field access
     }
-    // "&" is a bitwise And in both languages and stays as written.
   }
 }
 
