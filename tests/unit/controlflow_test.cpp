@@ -307,5 +307,31 @@ TEST(ConvertedPrograms, StaticKeepsItsValueAndLoopsRun) {
   EXPECT_EQ(RunUnderNode(js), (Lines{"6", "7", "3", "0", "zero"})) << js;
 }
 
+TEST(ConvertedPrograms, EveryCutOfAProgramConvertsWithoutFault) {
+  // Every statement cut off anywhere, down to a bare keyword at the end of the tokens: each
+  // pass stops at the end of the list.
+  const std::string src =
+      "Global ~ ~ g\nEnumeration Named\n#A = 1\n#B\nEndEnumeration\nStructure S\nf.S\nv\nEndStructure\n"
+      "Dim d.i(2, 3)\nProcedure p(a = -1, b = \"x\")\nStatic.i s = 1\nSelect a\nCase 1, 2\nDefault\nEndSelect\n"
+      "ProcedureReturn d(a, d(1, 2))\nEndProcedure\nFor i = 1 To 2 Step -1 ; c\nNext i\nWhile a = > 1\nWend\n"
+      "Repeat\nUntil a <> 1\nRepeat\nForEver\nIf a = 1\nElseIf b\nElse\nEndIf\nx = @p()\nDebug x\n; c\n";
+  for (size_t n = 0; n <= src.size(); ++n) {
+    std::string cut = src.substr(0, n);
+    Chain(cut);
+    tavlen::Run run;
+    run.print = [](const std::string&) {};
+    Load(run.tokens, cut);
+    ConvertStructures(run);
+    ConvertStaticVariables(run.tokens);
+    ConvertDimArrays(run.tokens);
+  }
+  for (const char* cut : {"Global.", "Global", "x = Global.P"}) {
+    tavlen::Run run;
+    run.print = [](const std::string&) {};
+    Load(run.tokens, cut);
+    ConvertDeclarations(run);
+  }
+}
+
 }  // namespace
 }  // namespace tavlen
