@@ -17,8 +17,9 @@ void Tokens::Clear() {
 }
 
 void Tokens::Refill(std::string_view text) {
-  Clear();
+  // The copy comes first: text may be a view into a token that Clear destroys.
   std::string input = ReplaceString(text, "\r\n", "\n");
+  Clear();
   auto tokenizer = NewTokenizer();
   tokenizer->SetText(std::move(input));
   while (tokenizer->HasMoreTokens()) {

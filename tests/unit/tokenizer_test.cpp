@@ -1,65 +1,176 @@
+// The tokenizer: line reading, NewLine tokens, line numbers, the start of a text, the end,
+// and the file loader.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <string>
 #include <tuple>
 #include <vector>
 
 #include "converter/tokenizer.h"
-#include "converter/tokens.h"
 
 namespace tavlen {
 namespace {
 
 using Tok = std::tuple<std::string, int, int>;  // text, kind, line
+using Toks = std::vector<Tok>;
 
-std::vector<Tok> Lex(const std::string& text) {
-  std::vector<Tok> out;
-  auto t = NewTokenizer();
-  t->SetText(text);
-  while (t->HasMoreTokens()) {
-    std::string s = t->NextToken();
-    int kind = t->GetKind();
-    int line = t->GetLineNumber();
-    out.emplace_back(s, kind, line);
+constexpr int O = PBSC_Other, I = PBSC_Identifier, N = PBSC_Number, S = PBSC_String, C = PBSC_Comment,
+              L = PBSC_NewLine;
+
+// Every token the tokenizer gives, asked in the refill's order: text, kind, line.
+Toks Drain(Tokenizer& t) {
+  Toks out;
+  while (t.HasMoreTokens()) {
+    std::string text = t.NextToken();
+    int kind = t.GetKind();
+    int line = t.GetLineNumber();
+    out.emplace_back(text, kind, line);
   }
-  t->Release();
   return out;
 }
 
-TEST(Tokenizer, LineNumbersAndNewLines) {
-  EXPECT_TRUE(Lex("").empty());
-  EXPECT_EQ(Lex("a\nb"), (std::vector<Tok>{{"a", 1, 1}, {"\n", 5, 1}, {"b", 1, 2}}));
-  EXPECT_EQ(Lex("a\nb\n"), (std::vector<Tok>{{"a", 1, 1}, {"\n", 5, 1}, {"b", 1, 2}, {"\n", 5, 2}}));
-  EXPECT_EQ(Lex("\n\na"), (std::vector<Tok>{{"\n", 5, 1}, {"\n", 5, 2}, {"a", 1, 3}}));
-  EXPECT_EQ(Lex("a\n\nb"), (std::vector<Tok>{{"a", 1, 1}, {"\n", 5, 1}, {"\n", 5, 2}, {"b", 1, 3}}));
-  EXPECT_EQ(Lex("\n"), (std::vector<Tok>{{"\n", 5, 1}, {"\n", 5, 2}}));
-  EXPECT_EQ(Lex(" \t "), (std::vector<Tok>{{"\n", 5, 1}}));
+Toks Lex(const std::string& text) {
+  auto t = NewTokenizer();
+  t->SetText(text);
+  return Drain(*t);
 }
 
-TEST(Tokenizer, ScannerDecisions) {
-  EXPECT_EQ(Lex("#X = $FF"), (std::vector<Tok>{{"#X", 1, 1}, {"=", 0, 1}, {"$FF", 2, 1}}));
-  EXPECT_EQ(Lex("Enumeration #X"), (std::vector<Tok>{{"Enumeration", 1, 1}, {"#", 0, 1}, {"X", 1, 1}}));
-  EXPECT_EQ(Lex("a * *p"), (std::vector<Tok>{{"a", 1, 1}, {"*", 0, 1}, {"*p", 1, 1}}));
-  EXPECT_EQ(Lex("Protected.i *p"), (std::vector<Tok>{{"Protected", 1, 1}, {".", 0, 1}, {"i", 1, 1}, {"*p", 1, 1}}));
-  EXPECT_EQ(Lex("x = % 1"), (std::vector<Tok>{{"x", 1, 1}, {"=", 0, 1}, {"% 1", 2, 1}}));
-  EXPECT_EQ(Lex("a(1) % 2"), (std::vector<Tok>{{"a", 1, 1}, {"(", 0, 1}, {"1", 2, 1}, {")", 0, 1}, {"%", 0, 1}, {"2", 2, 1}}));
-  EXPECT_EQ(Lex("1ee"), (std::vector<Tok>{{"1e", 2, 1}, {"e", 1, 1}}));
-  EXPECT_EQ(Lex("x = $"), (std::vector<Tok>{{"x", 1, 1}, {"=", 0, 1}, {"$", 2, 1}}));
-  EXPECT_EQ(Lex("'AB"), (std::vector<Tok>{{"'AB", 3, 1}}));
-  EXPECT_EQ(Lex("a=<b"), (std::vector<Tok>{{"a", 1, 1}, {"=", 0, 1}, {"<", 0, 1}, {"b", 1, 1}}));
+struct Case {
+  std::string text;
+  Toks tokens;
+};
+
+TEST(Tokenizer, LinesNewLinesAndLineNumbers) {
+  const Case cases[] = {
+      {"", {}},
+      {"a\nb", {{"a", I, 1}, {"\n", L, 1}, {"b", I, 2}}},
+      {"a\nb\n", {{"a", I, 1}, {"\n", L, 1}, {"b", I, 2}, {"\n", L, 2}}},
+      {"\n\na", {{"\n", L, 1}, {"\n", L, 2}, {"a", I, 3}}},
+      {"a\n\nb", {{"a", I, 1}, {"\n", L, 1}, {"\n", L, 2}, {"b", I, 3}}},
+      {"\n", {{"\n", L, 1}, {"\n", L, 2}}},
+      {" \t ", {{"\n", L, 1}}},
+      {" \n\t\n", {{"\n", L, 1}, {"\n", L, 2}, {"\n", L, 3}}},
+      {"  a  \n\t b", {{"a", I, 1}, {"\n", L, 1}, {"b", I, 2}}},
+      {"a b\nc d", {{"a", I, 1}, {"b", I, 1}, {"\n", L, 1}, {"c", I, 2}, {"d", I, 2}}},
+      {"\n a\n\n", {{"\n", L, 1}, {"a", I, 2}, {"\n", L, 2}, {"\n", L, 3}}},
+      {"x = 5 ; note", {{"x", I, 1}, {"=", O, 1}, {"5", N, 1}, {"; note", C, 1}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Lex(c.text), c.tokens) << "text: " << c.text;
 }
 
-TEST(Tokens, CursorAtTheEnds) {
-  Tokens t;
-  t.Refill("a b\r\nc");
-  ASSERT_EQ(t.Size(), 4u);
-  EXPECT_EQ(t.Current()->Text, "c");
-  EXPECT_FALSE(t.NextTokenIs("x"));
-  t.Select(0);
-  EXPECT_FALSE(t.PreviousTokenIs("a"));
-  t.Delete();
-  EXPECT_EQ(t.Current(), nullptr);
-  EXPECT_EQ(t.StepForward()->Text, "b");
-  EXPECT_EQ(t.Join(), "b \n c ");
+TEST(Tokenizer, BlanksAndTabsStayOnlyInsideTokens) {
+  EXPECT_EQ(Lex("s = \"a\tb\"\t;\tc d "), (Toks{{"s", I, 1}, {"=", O, 1}, {"\"a\tb\"", S, 1}, {";\tc d", C, 1}}));
+  EXPECT_EQ(Lex("a<>b"), (Toks{{"a", I, 1}, {"<>", O, 1}, {"b", I, 1}}));
+  EXPECT_EQ(Lex("a=<b"), (Toks{{"a", I, 1}, {"=", O, 1}, {"<", O, 1}, {"b", I, 1}}));
+  // A control character no scanner takes is a token of its own, a lone CR included.
+  EXPECT_EQ(Lex("a\r\nb"), (Toks{{"a", I, 1}, {"\r", O, 1}, {"\n", L, 1}, {"b", I, 2}}));
+}
+
+TEST(Tokenizer, EndOfTextAndRelease) {
+  auto t = NewTokenizer();
+  EXPECT_EQ(t->HasMoreTokens(), 0);  // a new tokenizer holds no text
+  EXPECT_EQ(t->NextToken(), "");
+
+  t->SetText("a b\nc");
+  EXPECT_EQ(t->NextToken(), "a");
+  EXPECT_EQ(t->Release(), 0);
+  EXPECT_EQ(t->HasMoreTokens(), 0);  // even in the middle of the text
+  EXPECT_EQ(t->NextToken(), "");
+  EXPECT_EQ(t->GetKind(), PBSC_Identifier);
+  EXPECT_EQ(t->GetLineNumber(), 1);
+
+  // After the end NextToken changes nothing: kind and line still describe the last token.
+  t->SetText("x\n");
+  Drain(*t);
+  EXPECT_EQ(t->NextToken(), "");
+  EXPECT_EQ(t->GetKind(), PBSC_NewLine);
+  EXPECT_EQ(t->GetLineNumber(), 1);
+
+  // SetText starts the new text from its first line, with the start-of-text rule again.
+  t->SetText("a\nb");
+  EXPECT_EQ(t->NextToken(), "a");
+  t->SetText("\nc");
+  EXPECT_EQ(Drain(*t), (Toks{{"\n", L, 1}, {"c", I, 2}}));
+}
+
+TEST(Tokenizer, GotoLineRestartsWithinTheText) {
+  auto t = NewTokenizer();
+  t->SetText("a\nb\n\nc");
+  t->NextToken();
+  t->GotoLine(2);
+  EXPECT_EQ(Drain(*t), (Toks{{"b", I, 2}, {"\n", L, 2}, {"\n", L, 3}, {"c", I, 4}}));
+
+  t->GotoLine(4);
+  EXPECT_EQ(Drain(*t), (Toks{{"c", I, 4}}));
+  t->GotoLine(5);
+  EXPECT_EQ(t->HasMoreTokens(), 0);
+
+  // Lines below 1 read as empty lines before line 1.
+  t->GotoLine(0);
+  EXPECT_EQ(Drain(*t), (Toks{{"\n", L, 0}, {"a", I, 1}, {"\n", L, 1}, {"b", I, 2}, {"\n", L, 2}, {"\n", L, 3},
+                             {"c", I, 4}}));
+}
+
+class TokenizerFile : public ::testing::Test {
+ protected:
+  std::string Write(const std::string& name, const std::string& bytes) {
+    std::string path = (dir_ / name).string();
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return path;
+  }
+  Toks Load(const std::string& bytes) {
+    auto t = NewTokenizer();
+    EXPECT_EQ(t->LoadFile(Write("f.pb", bytes)), 1);
+    return Drain(*t);
+  }
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("tavlen_tokenizer_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::filesystem::path dir_;
+};
+
+TEST_F(TokenizerFile, LinesAreCountedNotLineFeeds) {
+  const Toks ab{{"a", I, 1}, {"\n", L, 1}, {"b", I, 2}};
+  EXPECT_EQ(Load("a\nb"), ab);
+  EXPECT_EQ(Load("a\nb\n"), ab);  // the last line end opens no further line
+  EXPECT_EQ(Load("a\r\nb\r\n"), ab);
+  EXPECT_EQ(Load("a\rb\r"), ab);
+  EXPECT_EQ(Load("a\n\nb\n"), (Toks{{"a", I, 1}, {"\n", L, 1}, {"\n", L, 2}, {"b", I, 3}}));
+  EXPECT_EQ(Load("\n"), (Toks{{"\n", L, 1}}));
+  EXPECT_EQ(Load(""), Toks{});
+}
+
+TEST_F(TokenizerFile, ByteOrderMarks) {
+  using namespace std::string_literals;
+  EXPECT_EQ(Load("\xEF\xBB\xBF" "a\xC3\xA9\n"), (Toks{{"a", I, 1}, {"\xE9", O, 1}}));
+  // UTF-16 little-endian: "é", a character above 255, and one outside the basic plane.
+  EXPECT_EQ(Load("\xFF\xFE" "a\0\xE9\0\x01\x01\n\0\x3D\xD8\x00\xDE"s),
+            (Toks{{"a", I, 1}, {"\xE9", O, 1}, {"?", O, 1}, {"\n", L, 1}, {"?", O, 2}}));
+
+  auto t = NewTokenizer();
+  t->SetText("x\ny");
+  t->NextToken();
+  for (const std::string& mark : {"\xFE\xFF\0a"s, "\xFF\xFE\0\0a\0\0\0"s, "\0\0\xFE\xFF\0\0\0a"s}) {
+    EXPECT_EQ(t->LoadFile(Write("other.pb", mark)), 0);
+    // The position is reset but the text stays.
+    EXPECT_EQ(Drain(*t), (Toks{{"x", I, 1}, {"\n", L, 1}, {"y", I, 2}}));
+  }
+}
+
+TEST_F(TokenizerFile, UnreadablePathChangesNothing) {
+  auto t = NewTokenizer();
+  t->SetText("x y");
+  t->NextToken();
+  EXPECT_EQ(t->LoadFile((dir_ / "missing.pb").string()), 0);
+  EXPECT_EQ(t->LoadFile(dir_.string()), 0);  // a folder
+  EXPECT_EQ(Drain(*t), (Toks{{"y", I, 1}}));
 }
 
 }  // namespace

@@ -1,0 +1,304 @@
+// The token list: refill, the cursor at both ends and with no token current, changes at the
+// cursor, remembered tokens, and the look-around operations.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "converter/tokens.h"
+
+namespace tavlen {
+namespace {
+
+std::vector<std::string> Texts(const Tokens& t) {
+  std::vector<std::string> out;
+  for (Token* tok = t.First(); tok; tok = tok->next) out.push_back(tok->Text);
+  return out;
+}
+
+// Every token reached by a walk, and checks that the walk ends at the last token.
+std::vector<std::string> Walk(Tokens& t) {
+  std::vector<std::string> out;
+  t.Reset();
+  while (Token* tok = t.StepForward()) out.push_back(tok->Text);
+  EXPECT_EQ(t.Current(), t.Last());
+  return out;
+}
+
+using V = std::vector<std::string>;
+
+TEST(Tokens, RefillFromNothing) {
+  Tokens t;
+  t.Refill("a b");
+  t.Refill("");
+  EXPECT_TRUE(t.IsEmpty());
+  EXPECT_EQ(t.Current(), nullptr);
+  EXPECT_EQ(t.Index(), -1);
+  EXPECT_EQ(t.First(), nullptr);
+  EXPECT_EQ(t.StepForward(), nullptr);
+  EXPECT_EQ(t.StepBack(), nullptr);
+  EXPECT_TRUE(Walk(t).empty());
+  EXPECT_EQ(t.Join(), "");
+}
+
+TEST(Tokens, RefillKeepsTokenizerOrderKindsAndLines) {
+  Tokens lf, crlf;
+  lf.Refill("If a\n  b = 1 ; c\nEndIf\n");
+  crlf.Refill("If a\r\n  b = 1 ; c\r\nEndIf\r\n");
+  ASSERT_EQ(lf.Size(), crlf.Size());
+  for (Token *x = lf.First(), *y = crlf.First(); x; x = x->next, y = y->next) {
+    EXPECT_EQ(x->Text, y->Text);
+    EXPECT_EQ(x->Kind, y->Kind);
+    EXPECT_EQ(x->Line, y->Line);
+  }
+  EXPECT_EQ(Texts(lf), (V{"If", "a", "\n", "b", "=", "1", "; c", "\n", "EndIf", "\n"}));
+  EXPECT_EQ(lf.Current(), lf.Last());
+  EXPECT_EQ(lf.Last()->Kind, PBSC_NewLine);
+  EXPECT_EQ(lf.Last()->Line, 3);
+  lf.Select(6);
+  EXPECT_EQ(lf.Current()->Kind, PBSC_Comment);
+  EXPECT_EQ(lf.Current()->Line, 2);
+
+  // The text may be a token of the list itself.
+  lf.Refill("\"a literal longer than a short string\" x");
+  lf.Refill(lf.First()->Text);
+  EXPECT_EQ(Texts(lf), (V{"\"a literal longer than a short string\""}));
+}
+
+TEST(Tokens, StepsAtBothEnds) {
+  Tokens t;
+  t.Refill("a b c");
+  // At the last token a step forward reports none and the cursor stays.
+  EXPECT_EQ(t.StepForward(), nullptr);
+  EXPECT_EQ(t.Current()->Text, "c");
+  EXPECT_EQ(t.NextToken(), nullptr);
+  EXPECT_EQ(t.PreviousToken()->Text, "b");
+  t.Select(0);
+  EXPECT_EQ(t.StepBack(), nullptr);
+  EXPECT_EQ(t.Current()->Text, "a");
+  EXPECT_EQ(t.PreviousToken(), nullptr);
+  EXPECT_EQ(t.StepForward()->Text, "b");
+  EXPECT_EQ(t.StepBack()->Text, "a");
+  // With no token current a step back reports none and none stays current.
+  t.Reset();
+  EXPECT_EQ(t.StepBack(), nullptr);
+  EXPECT_EQ(t.Current(), nullptr);
+  EXPECT_EQ(t.NextToken(), nullptr);
+  EXPECT_EQ(t.StepForward()->Text, "a");
+}
+
+TEST(Tokens, IndexAndSelect) {
+  Tokens t;
+  t.Refill("a b c");
+  EXPECT_EQ(t.Index(), 2);
+  for (long i : {0L, 1L, 2L}) {
+    t.Select(i);
+    EXPECT_EQ(t.Index(), i);
+  }
+  for (long out_of_range : {-1L, 3L, 100L}) {
+    t.Select(1);
+    t.Select(out_of_range);
+    EXPECT_EQ(t.Current(), nullptr);
+    EXPECT_EQ(t.Index(), -1);
+    EXPECT_EQ(t.StepForward()->Text, "a");
+  }
+}
+
+TEST(Tokens, AddAndInsertBefore) {
+  Tokens t;
+  t.Refill("a b");
+  Walk(t);
+  Token* added = t.Add();  // after a complete walk: appended at the end
+  EXPECT_EQ(added->Text, "");
+  EXPECT_EQ(added->Kind, PBSC_Other);
+  EXPECT_EQ(added->Line, 0);
+  added->Text = "z";
+  EXPECT_EQ(t.Last(), added);
+  EXPECT_EQ(t.Current(), added);
+
+  t.Reset();
+  t.Add()->Text = "front";  // no token current: at the front
+  EXPECT_EQ(t.First()->Text, "front");
+
+  t.Select(2);  // "b"
+  Token* inserted = t.InsertBefore();
+  inserted->Text = "ins";
+  EXPECT_EQ(t.Current(), inserted);
+  EXPECT_EQ(inserted->Line, 0);
+  EXPECT_EQ(t.StepForward()->Text, "b");  // the old current token is reached again
+
+  t.Select(0);
+  t.InsertBefore()->Text = "head";  // before the first token
+  EXPECT_EQ(t.First()->Text, "head");
+  t.Reset();
+  t.InsertBefore()->Text = "new";  // no token current: at the front
+  EXPECT_EQ(Texts(t), (V{"new", "head", "front", "a", "ins", "b", "z"}));
+  EXPECT_EQ(t.Size(), 7u);
+  EXPECT_EQ(Walk(t), Texts(t));
+  // The links run both ways.
+  V back;
+  for (Token* tok = t.Last(); tok; tok = tok->prev) back.insert(back.begin(), tok->Text);
+  EXPECT_EQ(back, Texts(t));
+}
+
+TEST(Tokens, DeleteDuringAWalk) {
+  Tokens t;
+  t.Refill("a b c d");
+  V reached;
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    reached.push_back(tok->Text);
+    if (tok->Text == "a") {
+      t.Delete();  // the first: no token current, the next step reaches the new first
+      EXPECT_EQ(t.Current(), nullptr);
+    } else if (tok->Text == "c") {
+      t.Delete();  // another: its predecessor is current, the walk goes on after it
+      EXPECT_EQ(t.Current()->Text, "b");
+    }
+  }
+  EXPECT_EQ(reached, (V{"a", "b", "c", "d"}));
+  EXPECT_EQ(Texts(t), (V{"b", "d"}));
+  EXPECT_EQ(t.Size(), 2u);
+
+  t.Reset();
+  t.Delete();  // with no token current nothing happens
+  EXPECT_EQ(t.Size(), 2u);
+  t.Select(1);
+  t.Delete();  // the last one
+  EXPECT_EQ(t.Last()->Text, "b");
+  EXPECT_EQ(t.Current()->Text, "b");
+  t.Delete();  // the only one
+  EXPECT_TRUE(t.IsEmpty());
+  EXPECT_EQ(t.First(), nullptr);
+  EXPECT_EQ(t.Last(), nullptr);
+  EXPECT_EQ(t.Current(), nullptr);
+}
+
+TEST(Tokens, DeleteKeepingTheNext) {
+  Tokens t;
+  t.Refill("a b c");
+  t.Select(0);
+  t.DeleteKeepNext();
+  EXPECT_EQ(t.Current()->Text, "b");
+  EXPECT_EQ(t.First()->Text, "b");
+  t.Select(1);
+  t.DeleteKeepNext();  // not the first: as Delete
+  EXPECT_EQ(t.Current()->Text, "b");
+  t.DeleteKeepNext();
+  EXPECT_EQ(t.Current(), nullptr);
+  EXPECT_TRUE(t.IsEmpty());
+  t.DeleteKeepNext();  // nothing current: nothing happens
+}
+
+TEST(Tokens, RememberedTokensSurviveChangesElsewhere) {
+  Tokens t;
+  t.Refill("a b c");
+  t.Select(1);
+  Token* b = t.Remember();
+  t.Select(0);
+  for (int i = 0; i < 10000; ++i) t.Add()->Text = "x";  // enough to need more storage
+  t.Select(0);
+  t.Delete();
+  t.Select(static_cast<long>(t.Size()) - 1);
+  t.InsertBefore();
+  t.ReturnTo(b);
+  EXPECT_EQ(t.Current(), b);
+  EXPECT_EQ(b->Text, "b");
+  EXPECT_EQ(t.Index(), 10000);
+  EXPECT_EQ(t.NextToken()->Text, "");
+  EXPECT_EQ(t.PreviousToken()->Text, "x");
+}
+
+TEST(Tokens, EmptyAndClearText) {
+  Tokens t;
+  t.Refill("\"s\" x");
+  Token* s = t.First();
+  Tokens::ClearText(*s);
+  EXPECT_EQ(s->Text, "");
+  EXPECT_EQ(s->Kind, PBSC_String);
+  Tokens::Empty(*t.Last());
+  EXPECT_EQ(t.Last()->Text, "");
+  EXPECT_EQ(t.Last()->Kind, PBSC_Other);
+  EXPECT_EQ(t.Last()->Line, 1);
+  EXPECT_EQ(t.Size(), 2u);
+  EXPECT_EQ(t.Join(), "  ");  // emptied tokens stay, each written with its blank
+}
+
+TEST(Tokens, NextTokenIsAndPreviousTokenIs) {
+  Tokens t;
+  t.Refill("If x Else\xC9");
+  t.Select(1);
+  EXPECT_TRUE(t.NextTokenIs("Else"));
+  EXPECT_FALSE(t.NextTokenIs("else"));  // exact case
+  EXPECT_FALSE(t.NextTokenIs("Els"));
+  EXPECT_TRUE(t.PreviousTokenIs("if"));  // any case
+  EXPECT_TRUE(t.PreviousTokenIs("IF"));
+  EXPECT_FALSE(t.PreviousTokenIs("i"));
+  EXPECT_EQ(t.Current()->Text, "x");  // neither moves the cursor
+
+  t.Select(3);
+  EXPECT_TRUE(t.PreviousTokenIs("else"));
+  EXPECT_EQ(t.Current()->Text, "\xC9");
+  EXPECT_FALSE(t.NextTokenIs(""));  // at the last token
+  EXPECT_FALSE(t.NextTokenIs("\xC9"));
+  EXPECT_EQ(t.Current(), t.Last());
+
+  t.Select(0);
+  EXPECT_FALSE(t.PreviousTokenIs(""));  // at the first token
+  EXPECT_EQ(t.Current(), t.First());
+
+  // Lower-casing follows the code page: "\xC9" and "\xE9" are one letter in two cases.
+  t.Refill("\xC9 a");
+  EXPECT_TRUE(t.PreviousTokenIs("\xE9"));
+}
+
+TEST(Tokens, DropEmptyNextToken) {
+  Tokens t;
+  t.Refill("a b c\nd");
+  t.Select(1);
+  Tokens::Empty(*t.Current());
+  t.Select(0);
+  t.DropEmptyNextToken();
+  EXPECT_EQ(t.Current()->Text, "a");
+  EXPECT_EQ(t.StepForward()->Text, "c");
+  EXPECT_EQ(Texts(t), (V{"a", "c", "\n", "d"}));
+
+  t.DropEmptyNextToken();  // followed by a NewLine token: nothing
+  t.Select(static_cast<long>(t.Size()) - 1);
+  t.DropEmptyNextToken();  // at the last token: nothing
+  EXPECT_EQ(Texts(t), (V{"a", "c", "\n", "d"}));
+  EXPECT_EQ(t.Current()->Text, "d");
+
+  // Called in a row it removes every emptied token that follows.
+  t.Refill("f x y z");
+  for (Token* tok = t.First()->next; tok; tok = tok->next) Tokens::Empty(*tok);
+  t.Select(0);
+  for (int i = 0; i < 5; ++i) t.DropEmptyNextToken();
+  EXPECT_EQ(Texts(t), (V{"f"}));
+  EXPECT_EQ(t.Current(), t.Last());
+}
+
+TEST(Tokens, RestOfTheLine) {
+  Tokens t;
+  t.Refill("If a = 1\nb c");
+  auto texts = [](TokenRange r) {
+    V out;
+    for (Token* tok : r) out.push_back(tok->Text);
+    return out;
+  };
+  t.Select(0);
+  EXPECT_EQ(texts(t.RestOfLine()), (V{"a", "=", "1"}));
+  EXPECT_EQ(t.Current(), t.First());  // reading the range moves no cursor
+  t.Select(3);
+  EXPECT_TRUE(t.RestOfLine().empty());  // the NewLine token follows directly
+  t.Select(4);
+  EXPECT_EQ(texts(t.RestOfLine()), (V{"b", "c"}));  // the next line, to the end of the list
+  t.Select(5);
+  EXPECT_EQ(texts(t.RestOfLine()), (V{"c"}));
+  EXPECT_TRUE(Tokens::RestOfLine(t.Last()).empty());
+  t.Reset();
+  EXPECT_TRUE(t.RestOfLine().empty());
+}
+
+}  // namespace
+}  // namespace tavlen
