@@ -5,6 +5,9 @@
 
 #include "common/paths.h"
 #include "common/text.h"
+#include "converter/tokenpasses/controlflow.h"
+#include "converter/tokenpasses/declarations.h"
+#include "converter/tokenpasses/procedures.h"
 
 namespace tavlen {
 namespace {
@@ -90,17 +93,24 @@ constexpr TokenPass kChain[] = {
     {"HexadecimalNumbers", Link<HexadecimalNumbers>},
     {"TypeSuffixes", Link<TypeSuffixes>},
     // {"MapFrameworkNames", WithFramework<SqliteFrameworkSource, MapFrameworkNames>},  (framework.h)
-    // ConvertDeclarations (declarations.h); its false stops the conversion
-    // ConvertStaticVariables, ConvertEnumerations (declarations.h)
-    // ConvertSelectBlocks (controlflow.h)
-    // ConvertStructures (declarations.h); its false stops the conversion
-    // ConvertDimArrays (declarations.h)
+    {"ConvertDeclarations", Link<ConvertDeclarations>},
+    {"ConvertStaticVariables", Link<ConvertStaticVariables>},
+    {"ConvertEnumerations", Link<ConvertEnumerations>},
+    {"ConvertSelectBlocks", Link<ConvertSelectBlocks>},
+    {"ConvertStructures", Link<ConvertStructures>},
+    {"ConvertDimArrays", Link<ConvertDimArrays>},
     // ConvertLinkedLists (lists.h)
     // ConvertMaps (maps.h)
     {"StructuredVariables", Link<StructuredVariables>},
-    // ConvertProcedures, ConvertDebug, RemoveAddressOperators, ConvertComments (procedures.h)
+    {"ConvertProcedures", Link<ConvertProcedures>},
+    {"ConvertDebug", Link<ConvertDebug>},
+    {"RemoveAddressOperators", Link<RemoveAddressOperators>},
+    {"ConvertComments", Link<ConvertComments>},
     {"KeywordsAndOperators", Link<KeywordsAndOperators>},
-    // ConvertForLoops, ConvertWhileLoops, ConvertRepeatLoops, ConvertIfBlocks (controlflow.h)
+    {"ConvertForLoops", Link<ConvertForLoops>},
+    {"ConvertWhileLoops", Link<ConvertWhileLoops>},
+    {"ConvertRepeatLoops", Link<ConvertRepeatLoops>},
+    {"ConvertIfBlocks", Link<ConvertIfBlocks>},
 };
 
 }  // namespace
