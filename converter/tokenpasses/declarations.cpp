@@ -161,9 +161,11 @@ void ConvertStaticVariables(Tokens& t) {
     std::string name = nameTok->Text;
     std::string property = "arguments.callee." + name;
     nameTok->Text = property;
-    // A start value belongs to the first call only; later calls keep the value.
+    // A start value belongs to the first call only; later calls keep the value. Without
+    // one, the variable starts at 0 as in PureBasic.
+    tok->Text = "if (" + property + " === undefined)";
     Token* after = NextNonEmpty(nameTok);
-    if (after && after->Kind == PBSC_Other && after->Text == "=") tok->Text = "if (" + property + " === undefined)";
+    if (!after || after->Kind != PBSC_Other || after->Text != "=") nameTok->Text += " = 0";
     while (!EqualsNoCase(t.Current()->Text, "endprocedure")) {
       Token* use = t.StepForward();
       if (!use) break;

@@ -74,20 +74,23 @@ TEST(ConvertDeclarations, TypedKeywordIsRejected) {
 }
 
 TEST(ConvertStaticVariables, DeclarationAndUses) {
+  const std::string first = "if (arguments.callee.";
   ExpectAll(ConvertStaticVariables, {
-      // Uses spelled the same way, up to EndProcedure; other letter case stays.
+      // Uses spelled the same way, up to EndProcedure; other letter case stays. Without a
+      // start value the variable starts at 0, on the first call only.
       {"Procedure p()\nStatic count\ncount + 1\nCount = 0\nEndProcedure\ncount = 2",
-       J({"Procedure", "p", "(", ")", "\n", "", "arguments.callee.count", "\n", "arguments.callee.count", "+", "1",
-          "\n", "Count", "=", "0", "\n", "EndProcedure", "\n", "count", "=", "2"})},
+       J({"Procedure", "p", "(", ")", "\n", first + "count === undefined)", "arguments.callee.count = 0", "\n",
+          "arguments.callee.count", "+", "1", "\n", "Count", "=", "0", "\n", "EndProcedure", "\n", "count", "=",
+          "2"})},
       // A type on the keyword leaves emptied tokens before the name.
       {"Static ~ ~ n\nn = 1\nEndProcedure",
-       J({"", "", "", "arguments.callee.n", "\n", "arguments.callee.n", "=", "1", "\n", "EndProcedure"})},
+       J({first + "n === undefined)", "", "", "arguments.callee.n = 0", "\n", "arguments.callee.n", "=", "1", "\n",
+          "EndProcedure"})},
       // A start value is assigned on the first call only.
       {"Static total ~ ~ = 5\nEndProcedure",
-       J({"if (arguments.callee.total === undefined)", "arguments.callee.total", "", "", "=", "5", "\n",
-          "EndProcedure"})},
+       J({first + "total === undefined)", "arguments.callee.total", "", "", "=", "5", "\n", "EndProcedure"})},
       // Without an EndProcedure the scan stops at the end of the tokens.
-      {"Static a\na", J({"", "arguments.callee.a", "\n", "arguments.callee.a"})},
+      {"Static a\na", J({first + "a === undefined)", "arguments.callee.a = 0", "\n", "arguments.callee.a"})},
       // Static alone on its line names nothing.
       {"Static\nx\nEndProcedure", J({"", "\n", "x", "\n", "EndProcedure"})},
   });
