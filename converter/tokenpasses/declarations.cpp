@@ -326,7 +326,7 @@ void ConvertDimArrays(Tokens& t) {
     }
     if (!end) end = t.Current();
     // The loop bound is the whole first size, like the Array size: a bound of its first token
-    // alone («n» of «n+1») would leave the last rows without their inner Array.
+    // alone ("n" of "n+1") would leave the last rows without their inner Array.
     end->Text = declaration + firstSize + ")\n" + ArrayLoop(name, firstSize, innerSize) + "\n";
     end->Kind = PBSC_Other;
   }
