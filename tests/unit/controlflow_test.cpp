@@ -310,8 +310,11 @@ TEST(ConvertedPrograms, TwoDimensionalDimFilledAndRead) {
       "Dim last(n + 1, 2)\n"
       "last(n + 1, 2) = 5\n"
       "Debug last(2, 2)\n"
-      "Debug c\n");
-  EXPECT_EQ(RunUnderNode(js), (Lines{"23", "12", "5", "7"})) << js;
+      "Debug c\n"
+      "Select grid(1, 1)\n"
+      "  Case grid(0, 1), grid(1, 1) : Debug \"element\"\n"
+      "EndSelect\n");
+  EXPECT_EQ(RunUnderNode(js), (Lines{"23", "12", "5", "7", "element"})) << js;
 }
 
 TEST(ConvertedPrograms, StaticKeepsItsValueAndLoopsRun) {

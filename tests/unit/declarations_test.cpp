@@ -210,5 +210,22 @@ TEST(ConvertDimArrays, Accesses) {
   });
 }
 
+TEST(ConvertDimArrays, AccessesOnSelectAndCaseLines) {
+  // The Select pass runs first and puts the switch head's ") {" and a label's ":" onto the
+  // access's closing parenthesis.
+  Tokens t;
+  Load(t, "Dim a(3)\nswitch ( a(i)\ncase a(1)\nswitch ( a()\n");
+  int line = 0;
+  for (Token* tok = t.First(); tok; tok = tok->next) {
+    if (tok->Kind == PBSC_NewLine) ++line;
+    if (tok->Text == ")" && line > 0) tok->Text += line == 2 ? ":" : ") {";
+  }
+  ConvertDimArrays(t);
+  EXPECT_EQ(t.Join(), J({"", "", "", "", "var a = new Array(3)\nfor (var TVL_DimIndex = 0; TVL_DimIndex <= 3; "
+                                     "TVL_DimIndex ++) a[TVL_DimIndex] = new Array()\n",
+                         "\n", "switch", "(", "a", "[", "i", "]) {", "\n", "case", "a", "[", "1", "]:", "\n",
+                         "switch", "(", "a", "", ") {", "\n"}));
+}
+
 }  // namespace
 }  // namespace tavlen
