@@ -3,7 +3,11 @@
 #include "common/paths.h"
 #include "common/text.h"
 #include "converter/directives.h"
+#include "converter/deploy.h"
 #include "converter/finish.h"
+#include "converter/profilechoice.h"
+#include "converter/servercode.h"
+#include "converter/tokenpasses/convert.h"
 #include "converter/source.h"
 #include "converter/textpasses.h"
 #include "platform/platform.h"
@@ -90,7 +94,6 @@ void Convert(Run& run) {
   AddMessage(run, "", 0);
   run.SourceCode = LoadSourceWithDebuggerLine(run.SourceFile);
 
-  // ---- The conversion steps C3 to C10, in this order: ----
   run.SourceCode = RemoveMacroAndCommentBlocks(run, run.SourceCode);
   if (run.SourceCode.empty()) {
     run.ErrorFlag = 1;
@@ -103,16 +106,15 @@ void Convert(Run& run) {
   AddMessage(run, "Analyzing CompilerInfos...", 0);
   AddMessage(run, "", 0);
   AnalyzeCompilerInfos(run, run.SourceCode);
-  //   if (!ChooseProfile(run)) return;
-  //   run.SourceCode = SplitServerCode(run, run.SourceCode);
-  //   if (run.SourceCode.empty()) return;
-  //   run.SourceCode = ConvertToJavaScript(run, run.SourceCode);
-  //   if (run.SourceCode.empty()) return;
+  if (!ChooseProfile(run)) return;
+  run.SourceCode = SplitServerCode(run, run.SourceCode);
+  if (run.SourceCode.empty()) return;
+  run.SourceCode = ConvertToJavaScript(run, run.SourceCode);
+  if (run.SourceCode.empty()) return;
   run.SourceCode = UncommentRawBlocks(run, run.SourceCode);
   MarkConverterComments(run, run.SourceCode);
   run.SourceCode = FinishJavaScript(run);
-  //   Deploy(run);
-  // ---- end of the conversion steps ----
+  Deploy(run);
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include "common/text.h"
 #include "converter/tokenpasses/controlflow.h"
 #include "converter/tokenpasses/declarations.h"
+#include "converter/tokenpasses/framework.h"
+#include "converter/tokenpasses/lists.h"
+#include "converter/tokenpasses/maps.h"
 #include "converter/tokenpasses/procedures.h"
 
 namespace tavlen {
@@ -92,15 +95,15 @@ constexpr TokenPass kChain[] = {
     {"DebuggerSwitches", Link<DebuggerSwitches>},
     {"HexadecimalNumbers", Link<HexadecimalNumbers>},
     {"TypeSuffixes", Link<TypeSuffixes>},
-    // {"MapFrameworkNames", WithFramework<SqliteFrameworkSource, MapFrameworkNames>},  (framework.h)
-    {"ConvertDeclarations", Link<ConvertDeclarations>},
+    {"MapFrameworkNames", WithFramework<SqliteFrameworkSource, MapFrameworkNames>},
+    {"ConvertDeclarations", Link<ConvertDeclarations>},  // false stops the conversion
     {"ConvertStaticVariables", Link<ConvertStaticVariables>},
     {"ConvertEnumerations", Link<ConvertEnumerations>},
     {"ConvertSelectBlocks", Link<ConvertSelectBlocks>},
-    {"ConvertStructures", Link<ConvertStructures>},
+    {"ConvertStructures", Link<ConvertStructures>},  // false stops the conversion
     {"ConvertDimArrays", Link<ConvertDimArrays>},
-    // ConvertLinkedLists (lists.h)
-    // ConvertMaps (maps.h)
+    {"ConvertLinkedLists", Link<ConvertLinkedLists>},
+    {"ConvertMaps", Link<ConvertMaps>},
     {"StructuredVariables", Link<StructuredVariables>},
     {"ConvertProcedures", Link<ConvertProcedures>},
     {"ConvertDebug", Link<ConvertDebug>},
@@ -266,10 +269,11 @@ void KeywordsAndOperators(Tokens& t) {
       else if (lower == "or") tok->Text = "||";
       else if (lower == "and") tok->Text = "&&";
       else if (lower == "not") tok->Text = "!";
+    } else if (IsOther(tok, "&")) {
+      tok->Text = "&&";
     } else if (IsOther(tok, "\\")) {
       tok->Text = ".";  // structure field access
     }
-    // "&" is a bitwise And in both languages and stays as written.
   }
 }
 

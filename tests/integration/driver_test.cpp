@@ -103,9 +103,9 @@ TEST_F(DriverTest, CompilerOutputIsShownAndItsExitCodeDecides) {
 
   box_.Script("bin/compiler", "echo one\necho two\nexit 0\n");
   r = box_.Run("Tavlen", {source_}, Env());
-  EXPECT_EQ(Head(r.out, 11), Join({kBanner,
+  EXPECT_EQ(Head(r.out, 12), Join({kBanner,
                                    {"SourceFile: '" + source_ + "'", "", "Syntaxcheck...", "one", "two", "",
-                                    "PreProcessing...", ""}}));
+                                    "PreProcessing...", "", "Analyzing CompilerInfos...", ""}}));
   EXPECT_EQ(r.exit_code, 0);
 }
 
@@ -190,7 +190,8 @@ TEST_F(DriverTest, OddSourcesNeverCrashTheRun) {
     if (std::string(name) == "folder") path.pop_back();
     sandbox::Result r = box_.Run("Tavlen", {path}, Env(), "\n");
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(Head(r.out, 9), Join({kBanner, {"SourceFile: '" + path + "'", "", "Syntaxcheck...", "", "PreProcessing...", ""}}));
+    EXPECT_EQ(Head(r.out, 10), Join({kBanner, {"SourceFile: '" + path + "'", "", "Syntaxcheck...", "", "PreProcessing...", "",
+                                               "Analyzing CompilerInfos...", ""}}));
   }
 }
 
