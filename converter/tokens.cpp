@@ -1,16 +1,27 @@
 #include "converter/tokens.h"
 
 #include <memory>
+#include <new>
 
 #include "common/text.h"
+#include "platform/platform.h"
 
 namespace tavlen {
+
+// Token storage comes in large blocks from the platform: a refill of a big text then costs
+// few page faults, and a block, once made, serves every later refill of the run.
+const size_t Tokens::kBlockTokens = platform::kLargeBlock / sizeof(Tokens::Slot);
+
+Tokens::Block::Block() : slots(static_cast<Slot*>(platform::AllocateLargeBlock(platform::kLargeBlock))) {
+  if (!slots) throw std::bad_alloc();
+}
+
+Tokens::Block::~Block() { platform::FreeLargeBlock(slots, platform::kLargeBlock); }
 
 Tokens::~Tokens() { Clear(); }
 
 void Tokens::Clear() {
-  for (size_t i = 0; i < used_; ++i)
-    std::destroy_at(&chunks_[i / kChunkTokens]->slots[i % kChunkTokens].token);
+  for (size_t i = 0; i < used_; ++i) std::destroy_at(&blocks_[i / kBlockTokens]->slots[i % kBlockTokens].token);
   used_ = 0;
   head_ = tail_ = current_ = nullptr;
   size_ = 0;
@@ -32,9 +43,9 @@ void Tokens::Refill(std::string_view text) {
 }
 
 Token* Tokens::NewToken() {
-  size_t chunk = used_ / kChunkTokens;
-  if (chunk == chunks_.size()) chunks_.push_back(std::make_unique_for_overwrite<Chunk>());
-  Token* token = std::construct_at(&chunks_[chunk]->slots[used_ % kChunkTokens].token);
+  size_t block = used_ / kBlockTokens;
+  if (block == blocks_.size()) blocks_.push_back(std::make_unique<Block>());
+  Token* token = std::construct_at(&blocks_[block]->slots[used_ % kBlockTokens].token);
   ++used_;
   ++size_;
   return token;

@@ -108,18 +108,22 @@ class Tokens {
   Token* NewToken();
   void Unlink(Token* token);
 
-  // The arena owns every token ever made since the last Clear, deleted ones included, in
-  // fixed-size chunks that never move; a chunk's slots below used_ hold live objects.
-  static constexpr size_t kChunkTokens = 4096;
+  // The arena owns every token made since the last Clear, deleted ones included, in large
+  // blocks that never move; the slots below used_ hold live objects.
   union Slot {
     Slot() {}
     ~Slot() {}
     Token token;
   };
-  struct Chunk {
-    Slot slots[kChunkTokens];
+  struct Block {
+    Block();
+    ~Block();
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+    Slot* slots;
   };
-  std::vector<std::unique_ptr<Chunk>> chunks_;
+  static const size_t kBlockTokens;
+  std::vector<std::unique_ptr<Block>> blocks_;
   size_t used_ = 0;  // tokens made in the arena
   Token* head_ = nullptr;
   Token* tail_ = nullptr;
