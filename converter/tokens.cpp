@@ -10,18 +10,20 @@ namespace tavlen {
 
 // Token storage comes in large blocks from the platform: a refill of a big text then costs
 // few page faults, and a block, once made, serves every later refill of the run.
-const size_t Tokens::kBlockTokens = platform::kLargeBlock / sizeof(Tokens::Slot);
+const size_t Tokens::kBlockTokens = platform::kLargeBlock / sizeof(Token);
 
-Tokens::Block::Block() : slots(static_cast<Slot*>(platform::AllocateLargeBlock(platform::kLargeBlock))) {
-  if (!slots) throw std::bad_alloc();
+Tokens::Block::Block() : bytes(static_cast<std::byte*>(platform::AllocateLargeBlock(platform::kLargeBlock))) {
+  if (!bytes) throw std::bad_alloc();
 }
 
-Tokens::Block::~Block() { platform::FreeLargeBlock(slots, platform::kLargeBlock); }
+Tokens::Block::~Block() { platform::FreeLargeBlock(bytes, platform::kLargeBlock); }
+
+void* Tokens::Place(size_t i) const { return blocks_[i / kBlockTokens]->bytes + i % kBlockTokens * sizeof(Token); }
 
 Tokens::~Tokens() { Clear(); }
 
 void Tokens::Clear() {
-  for (size_t i = 0; i < used_; ++i) std::destroy_at(&blocks_[i / kBlockTokens]->slots[i % kBlockTokens].token);
+  for (size_t i = 0; i < used_; ++i) std::destroy_at(std::launder(static_cast<Token*>(Place(i))));
   used_ = 0;
   head_ = tail_ = current_ = nullptr;
   size_ = 0;
@@ -43,9 +45,8 @@ void Tokens::Refill(std::string_view text) {
 }
 
 Token* Tokens::NewToken() {
-  size_t block = used_ / kBlockTokens;
-  if (block == blocks_.size()) blocks_.push_back(std::make_unique<Block>());
-  Token* token = std::construct_at(&blocks_[block]->slots[used_ % kBlockTokens].token);
+  if (used_ / kBlockTokens == blocks_.size()) blocks_.push_back(std::make_unique<Block>());
+  Token* token = ::new (Place(used_)) Token();
   ++used_;
   ++size_;
   return token;
