@@ -2,8 +2,14 @@
 
 #include "common/paths.h"
 #include "common/text.h"
+#include "converter/directives.h"
+#include "converter/deploy.h"
+#include "converter/finish.h"
+#include "converter/profilechoice.h"
+#include "converter/servercode.h"
+#include "converter/tokenpasses/convert.h"
 #include "converter/source.h"
-#include "converter/textfile.h"
+#include "converter/textpasses.h"
 #include "platform/platform.h"
 
 namespace tavlen {
@@ -86,28 +92,29 @@ void Convert(Run& run) {
   AddMessage(run, "", 0);
   AddMessage(run, "PreProcessing...", 0);
   AddMessage(run, "", 0);
-  run.SourceCode = DebuggerLine() + LoadTextFile(run.SourceFile);
+  run.SourceCode = LoadSourceWithDebuggerLine(run.SourceFile);
 
-  // ---- The conversion steps C3 to C10 are called here, in this order: ----
-  //   run.SourceCode = RemoveMacroAndCommentBlocks(run, run.SourceCode);
-  //   if (run.SourceCode.empty()) { run.ErrorFlag = 1; return; }
-  //   run.SourceCode = ResolveIncludes(run, run.SourceCode);
-  //   run.SourceCode = RemoveMacroAndCommentBlocks(run, run.SourceCode);
-  //   run.SourceCode = ConvertDataSections(run, run.SourceCode);
-  //   run.SourceCode = StripDataSections(run, run.SourceCode);
-  //   AddMessage(run, "Analyzing CompilerInfos...", 0);
-  //   AddMessage(run, "", 0);
-  //   AnalyzeCompilerInfos(run, run.SourceCode);
-  //   if (!ChooseProfile(run)) return;
-  //   run.SourceCode = SplitServerCode(run, run.SourceCode);
-  //   if (run.SourceCode.empty()) return;
-  //   run.SourceCode = ConvertToJavaScript(run, run.SourceCode);
-  //   if (run.SourceCode.empty()) return;
-  //   run.SourceCode = UncommentRawBlocks(run, run.SourceCode);
-  //   MarkConverterComments(run, run.SourceCode);
-  //   run.SourceCode = FinishJavaScript(run);
-  //   Deploy(run);
-  // ---- end of the conversion steps ----
+  run.SourceCode = RemoveMacroAndCommentBlocks(run, run.SourceCode);
+  if (run.SourceCode.empty()) {
+    run.ErrorFlag = 1;
+    return;
+  }
+  run.SourceCode = ResolveIncludes(run, run.SourceCode);
+  run.SourceCode = RemoveMacroAndCommentBlocks(run, run.SourceCode);
+  run.SourceCode = ConvertDataSections(run, run.SourceCode);
+  run.SourceCode = StripDataSections(run, run.SourceCode);
+  AddMessage(run, "Analyzing CompilerInfos...", 0);
+  AddMessage(run, "", 0);
+  AnalyzeCompilerInfos(run, run.SourceCode);
+  if (!ChooseProfile(run)) return;
+  run.SourceCode = SplitServerCode(run, run.SourceCode);
+  if (run.SourceCode.empty()) return;
+  run.SourceCode = ConvertToJavaScript(run, run.SourceCode);
+  if (run.SourceCode.empty()) return;
+  run.SourceCode = UncommentRawBlocks(run, run.SourceCode);
+  MarkConverterComments(run, run.SourceCode);
+  run.SourceCode = FinishJavaScript(run);
+  Deploy(run);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "converter/source.h"
 
 #include "common/text.h"
+#include "converter/textfile.h"
 #include "platform/platform.h"
 
 namespace tavlen {
@@ -58,6 +59,10 @@ bool RunSyntaxCheck(Run& run) {
 
 std::string DebuggerLine() {
   return platform::GetEnv("PB_TOOL_Debugger") == "0" ? "DisableDebugger\r\n" : "EnableDebugger\r\n";
+}
+
+std::string LoadSourceWithDebuggerLine(const std::string& source_file) {
+  return DebuggerLine() + LoadTextFile(source_file);
 }
 
 }  // namespace tavlen

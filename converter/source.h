@@ -24,5 +24,7 @@ std::string ReadSourceFromEditor(Run& run);
 bool RunSyntaxCheck(Run& run);
 // "DisableDebugger" CR LF when PB_TOOL_Debugger is "0", else "EnableDebugger" CR LF.
 std::string DebuggerLine();
+// The text the conversion starts from: the debugger line, then the whole source file.
+std::string LoadSourceWithDebuggerLine(const std::string& source_file);
 
 }  // namespace tavlen

@@ -17,9 +17,9 @@ namespace {
 // Opens the display for FLTK; false when there is none. FLTK's own opening ends the
 // process when it fails, so the display is opened here first.
 bool OpenDisplay() {
-  if (fl_display) return true;
   const char* name = std::getenv("DISPLAY");
   if (!name || !*name) return false;
+  if (fl_display) return true;
   Display* display = XOpenDisplay(nullptr);
   if (!display) return false;
   fl_open_display(display);

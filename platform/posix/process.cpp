@@ -32,9 +32,16 @@ bool Spawn(const std::string& program, const std::vector<std::string>& parameter
     actions = &local;
   }
   if (!working_folder.empty()) posix_spawn_file_actions_addchdir_np(actions, working_folder.c_str());
-  int rc = program.find('/') == std::string::npos
-               ? posix_spawnp(pid, program.c_str(), actions, nullptr, argv.data(), environ)
-               : posix_spawn(pid, program.c_str(), actions, nullptr, argv.data(), environ);
+  // A bare name means the file of that name in the current folder when there is one (the
+  // callers test files by that name), else the program found along PATH.
+  std::string path = program;
+  bool search = path.find('/') == std::string::npos;
+  if (search && FileSize(path) >= 0) {
+    path = CurrentFolder() + path;
+    search = false;
+  }
+  int rc = search ? posix_spawnp(pid, path.c_str(), actions, nullptr, argv.data(), environ)
+                  : posix_spawn(pid, path.c_str(), actions, nullptr, argv.data(), environ);
   if (actions == &local) posix_spawn_file_actions_destroy(&local);
   return rc == 0;
 }

@@ -84,6 +84,15 @@ TEST_F(SourceTest, DebuggerLineFollowsTheIdeSetting) {
   }
 }
 
+TEST_F(SourceTest, TheSourceTextStartsWithTheDebuggerLine) {
+  std::string file = root_ + "a.pb";
+  std::ofstream(file, std::ios::binary) << "\xEF\xBB\xBF" "Debug \"\xC3\xA9\"\r\n";
+  setenv("PB_TOOL_Debugger", "0", 1);
+  EXPECT_EQ(LoadSourceWithDebuggerLine(file), "DisableDebugger\r\nDebug \"\xE9\"\r\n");
+  unsetenv("PB_TOOL_Debugger");
+  EXPECT_EQ(LoadSourceWithDebuggerLine(root_ + "none.pb"), "EnableDebugger\r\n");  // unreadable: the line alone
+}
+
 TEST_F(SourceTest, NoEditorHandleGivesNoSourceAndNoFile) {
   for (const char* handle : {"", "0", "abc"}) {
     SCOPED_TRACE(handle);

@@ -1,0 +1,266 @@
+#include "converter/servercode.h"
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "common/text.h"
+#include "converter/textfile.h"
+#include "platform/platform.h"
+
+namespace tavlen {
+
+namespace {
+
+constexpr const char* kTab = "\t";
+constexpr const char* kCrLf = "\r\n";
+constexpr const char* kServerCodePlaceholder = "; ### Tavlen ServerCode ###";
+constexpr const char* kRequestSelectPlaceholder = "; ### Tavlen RequestSelect ###";
+constexpr int kDeleteTries = 10;
+constexpr int kDeletePauseMs = 500;
+
+// ---- text words of the line passes (local until the shared ones land) ----
+
+std::string RemoveBlanks(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s)
+    if (c != ' ' && c != '\t') out += c;
+  return out;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool EndsWith(const std::string& text, const std::string& suffix) {
+  return text.size() >= suffix.size() &&
+         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// ---- helpers of this step ----
+
+// The compiler's output is shown as it comes, beside the messages but not among them.
+void PrintLine(Run& run, const std::string& text) {
+  if (run.print) run.print(text);
+  else platform::ConsoleWriteLine(text);
+}
+
+// The folder part of a path: up to and including its last "/" or "\"; "" without one.
+std::string FolderOf(const std::string& path) {
+  size_t cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? "" : path.substr(0, cut + 1);
+}
+
+// True when the file at path consists of exactly bytes.
+bool FileHolds(const std::string& path, const std::string& bytes) {
+  if (platform::FileSize(path) != static_cast<int64_t>(bytes.size())) return false;
+  std::ifstream in(path, std::ios::binary);
+  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return content == bytes;
+}
+
+bool IsProcedureWord(const std::string& lower) {
+  return lower == "procedure" || lower == "proceduredll" || lower == "procedurecdll";
+}
+
+// With the cursor on a head's "(", gives the names of its parameters and leaves the cursor on
+// the closing ")" (or where the head ends). A parameter is named by its first token; its type,
+// a default value ("= 5") and the brackets of an array, list or map are skipped, and for the
+// latter the name after the keyword is taken.
+std::vector<std::string> ParameterNames(Tokens& t) {
+  std::vector<std::string> names;
+  for (;;) {
+    Token* tok = t.StepForward();
+    if (!tok || tok->Kind == PBSC_NewLine || tok->Text == ")") return names;
+    std::string lower = LCase(tok->Text);
+    if ((lower == "list" || lower == "array" || lower == "map") && t.NextToken() &&
+        t.NextToken()->Kind == PBSC_Identifier)
+      tok = t.StepForward();
+    names.push_back(tok->Text);
+    int depth = 0;
+    for (;;) {
+      Token* next = t.NextToken();
+      if (!next || next->Kind == PBSC_NewLine) return names;
+      t.StepForward();
+      if (depth == 0 && next->Text == ",") break;
+      if (depth == 0 && next->Text == ")") return names;
+      if (next->Text == "(") ++depth;
+      else if (next->Text == ")") --depth;
+    }
+  }
+}
+
+// The client's stand-in for a server procedure: same head, and a body that asks the CGI
+// program synchronously and returns its answer (or jQuery's status and error text).
+std::string BuildStub(const Run& run, const std::string& head, const std::string& name,
+                      const std::string& parameters) {
+  std::string s;
+  s += head + "\n";
+  s += "Protected ReturnValue.s\n";
+  s += "TVL_Converter_Begin_Raw\n";
+  s += "; $('#wait').show();\n";
+  s += "; $.ajax({ \n";
+  s += "; \turl: '" + run.settings.CgiAddress + "?request=" + name + "', \n";
+  s += "; \ttype: 'GET', \n";
+  if (!parameters.empty()) s += "; \tdata: { " + parameters + " }, \n";
+  s += "; \tdataType: 'text', \n";
+  s += "; \tasync: false, \n";
+  s += "; \tsuccess: function (result)  { ReturnValue = result }, \n";
+  s += "; \terror:   function (a, b, c) { ReturnValue = b + '/' + c } \n";
+  s += "; }); \n";
+  s += "; $('#wait').hide();\n";
+  s += "TVL_Converter_End_Raw\n";
+  s += "ProcedureReturn ReturnValue\n";
+  return s;
+}
+
+// Deletes the old CGI program so the compiler's result is the only one found there; tries
+// ten times, half a second apart, and lets the build go on either way.
+void DeleteOldCgiProgram(Run& run) {
+  const std::string& target = run.settings.CgiFilename;
+  for (int attempt = 1; attempt <= kDeleteTries; ++attempt) {
+    if (platform::FileSize(target) == -1) return;
+    AddMessage(run, "Trying to delete '" + target + "'. " + std::to_string(attempt) + " try...", 0);
+    platform::DeleteFile(target);
+    if (attempt < kDeleteTries) platform::Delay(kDeletePauseMs);
+  }
+}
+
+// Runs the compiler on the generated CGI source, printing its output as it comes.
+void CompileCgiProgram(Run& run, const std::string& cgiSource) {
+  auto compiler = platform::RunProgramWithOutput(
+      run.PBCompiler, {cgiSource, "/EXE", run.settings.CgiFilename}, "");
+  if (!compiler) {
+    AddMessage(run, "", 0);
+    AddMessage(run, "Something went wrong :-(", 1);
+    AddMessage(run, "", 0);
+    return;
+  }
+  while (compiler->IsRunning())
+    if (compiler->AvailableOutput()) PrintLine(run, compiler->ReadLine());
+  if (compiler->ExitCode() != 0) {
+    AddMessage(run, "", 0);
+    AddMessage(run, "Press return to continue", 1);
+    AddMessage(run, "", 0);
+  }
+}
+
+void ReportEmptySetting(Run& run, const std::string& key) {
+  AddMessage(run, "", 0);
+  AddMessage(run, "Found ServerCode but '" + key + "' is empty", 1);
+  AddMessage(run, "", 0);
+}
+
+}  // namespace
+
+void ParseProcedureHead(Run& run, const std::string& head, std::string& name, std::string& parameters) {
+  Tokens& t = run.tokens;
+  t.Refill(head);
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (tok->Kind != PBSC_Identifier || !IsProcedureWord(LCase(tok->Text))) continue;
+    if (t.NextTokenIs(".") && !(t.StepForward() && t.StepForward())) break;  // past the return type
+    Token* named = t.StepForward();
+    if (!named) break;
+    name = named->Text;
+    Token* open = t.StepForward();
+    if (!open) break;
+    if (open->Text != "(") continue;
+    for (const std::string& p : ParameterNames(t)) parameters += "'" + p + "': " + p + ", ";
+  }
+  if (!parameters.empty()) parameters.erase(parameters.size() - 2);
+}
+
+std::string BuildRequestSelect(Run& run, const std::string& serverCode) {
+  Tokens& t = run.tokens;
+  t.Refill(serverCode);
+  t.Reset();
+  std::string cases;
+  while (Token* tok = t.StepForward()) {
+    if (tok->Kind != PBSC_Identifier || LCase(tok->Text) != "proceduredll") continue;
+    Token* named = t.StepForward();
+    if (!named) break;
+    if (named->Text == ".") {
+      if (!t.StepForward() || !(named = t.StepForward())) break;
+    }
+    const std::string name = named->Text;
+    cases += std::string(kTab) + "Case \"" + LCase(name) + "\"" + kCrLf;
+    cases += std::string(kTab) + kTab + "HTTP_Content(@HTTP, " + name + "(";
+    Token* open = t.StepForward();
+    if (open && open->Text == "(")
+      for (const std::string& p : ParameterNames(t)) cases += " GetValue(\"" + p + "\"), ";
+    std::string trimmed = Trim(cases);
+    if (EndsWith(trimmed, ",")) cases = trimmed.substr(0, trimmed.size() - 1);
+    cases += std::string("))") + kCrLf;
+    if (!open) break;
+  }
+  if (cases.empty()) return "";
+  return std::string(" Select Request ") + kCrLf + cases + kCrLf + " Default " + kCrLf +
+         "   HTTP_Content(@HTTP, \"unknown request: '\" + Request + \"'\" ) " + kCrLf + " EndSelect";
+}
+
+std::string SplitServerCode(Run& run, const std::string& code) {
+  std::string client;
+  std::string ServerCode;
+  std::string stub;
+  bool open = false;
+  // Only lines that an LF ends are visited; a rest after the last LF is not taken.
+  for (size_t start = 0, end; (end = code.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = Trim(std::string_view(code).substr(start, end - start));
+    const std::string key = RemoveBlanks(LCase(line));
+    if (StartsWith(key, "proceduredll")) {
+      std::string name, parameters;
+      ParseProcedureHead(run, line + "\n", name, parameters);
+      stub = BuildStub(run, line, name, parameters);
+      open = true;
+    } else if (StartsWith(key, "endprocedure") && open) {
+      ServerCode += line + "\n";
+      open = false;
+    }
+    if (open) {
+      ServerCode += line + "\n";
+      client += stub;
+      stub.clear();
+    } else {
+      client += line + "\n";
+    }
+  }
+  if (ServerCode.empty()) return client;
+
+  if (run.settings.CgiFilename.empty()) {
+    ReportEmptySetting(run, "CgiFilename");
+    return "";
+  }
+  if (run.settings.CgiAddress.empty()) {
+    ReportEmptySetting(run, "CgiAddress");
+    return "";
+  }
+
+  const std::string requestSelect = BuildRequestSelect(run, ServerCode);
+  const std::string templatePath = run.SystemPath + "CGI" + platform::kSeparator + "cgitemplate.pb";
+  if (platform::FileSize(templatePath) <= 0) {
+    AddMessage(run, "File not found: " + templatePath, 1);
+    return client;
+  }
+  std::string cgi = LoadTextFile(templatePath);
+  cgi = ReplaceString(cgi, kServerCodePlaceholder, ServerCode);
+  cgi = ReplaceString(cgi, kRequestSelectPlaceholder, requestSelect);
+
+  // Compiling a stale "tempcgi.pb" would pass off an old server as the new one, so a source
+  // that did not reach the disk stops the build.
+  const std::string cgiSource = FolderOf(run.SourceFile) + "tempcgi.pb";
+  SaveTextFile(cgi, cgiSource);
+  if (!FileHolds(cgiSource, cgi)) {
+    AddMessage(run, "", 0);
+    AddMessage(run, "Couldn't write '" + cgiSource + "'", 1);
+    AddMessage(run, "", 0);
+    return client;
+  }
+
+  DeleteOldCgiProgram(run);
+  CompileCgiProgram(run, cgiSource);
+  return client;
+}
+
+}  // namespace tavlen

@@ -1,0 +1,209 @@
+#include "converter/textpasses.h"
+
+#include <vector>
+
+#include "common/text.h"
+#include "converter/textfile.h"
+#include "platform/platform.h"
+
+namespace tavlen {
+namespace {
+
+// Calls visit for each line that an LF ends, in order, without its LF. With take_rest, a
+// non-empty rest after the last LF is visited as one more line.
+template <typename Visit>
+void ForEachLine(std::string_view text, bool take_rest, Visit visit) {
+  size_t start = 0;
+  for (size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n', start)) {
+    visit(text.substr(start, lf - start));
+    start = lf + 1;
+  }
+  if (take_rest && start < text.size()) visit(text.substr(start));
+}
+
+// The key that whole-line keywords are tested on.
+std::string LineKey(std::string_view line) { return RemoveBlanks(LCase(line)); }
+
+bool IsOther(const Token* t, std::string_view text) { return t && t->Kind == PBSC_Other && t->Text == text; }
+
+// A label is a name first on its line, directly followed by ":".
+bool IsLabelColon(const Token* colon) {
+  const Token* name = colon->prev;
+  if (!IsOther(colon, ":") || !name || name->Kind != PBSC_Identifier) return false;
+  return !name->prev || name->prev->Kind == PBSC_NewLine;
+}
+
+// Whether a token begins a statement: first on its line or after a ":" separator.
+bool BeginsStatement(const Token* t) {
+  return !t->prev || t->prev->Kind == PBSC_NewLine || IsOther(t->prev, ":");
+}
+
+// Where include files live: the temporary folder for the editor's copy, else the source's folder.
+std::string IncludeFolder(const Run& run) {
+  if (!run.TempSourceFile.empty()) return platform::TempFolder();
+  size_t cut = run.SourceFile.find_last_of("\\/");
+  return cut == std::string::npos ? std::string() : run.SourceFile.substr(0, cut + 1);
+}
+
+}  // namespace
+
+std::string RemoveBlanks(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s)
+    if (c != ' ' && c != '\t') out += c;
+  return out;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
+}
+
+std::string RemoveMacroAndCommentBlocks(Run&, const std::string& code) {
+  std::string out;
+  bool skipping = false;
+  // The source as read may end without a line end; that last line is kept.
+  ForEachLine(code, true, [&](std::string_view raw) {
+    std::string line = Trim(raw);
+    std::string key = LineKey(line);
+    if (StartsWith(key, "tvl_converter_begin_comment") || StartsWith(key, "macro")) {
+      skipping = true;
+    } else if (StartsWith(key, "tvl_converter_end_comment") || StartsWith(key, "endmacro")) {
+      skipping = false;
+    } else if (!line.empty() && !skipping) {
+      out += line;
+      out += '\n';
+    }
+  });
+  return out;
+}
+
+std::string ResolveIncludes(Run& run, const std::string& code) {
+  struct Include {
+    std::string Content;
+    int Line;
+  };
+  std::string text = ReplaceString(code, "\r\n", "\n");
+  std::vector<Include> includes;
+  const std::string folder = IncludeFolder(run);
+
+  Tokens& t = run.tokens;
+  t.Refill(text);
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (tok->Kind != PBSC_Identifier) continue;
+    std::string word = LCase(tok->Text);
+    if (word != "xincludefile" && word != "includefile") continue;
+    if (t.NextTokenIs("(")) t.StepForward();
+    Token* name = t.StepForward();
+    if (!name) break;  // the keyword is the last token: it names nothing
+    std::string content;
+    if (name->Kind != PBSC_NewLine)
+      content = ReplaceString(LoadTextFile(folder + ReplaceString(name->Text, "\"", "")), "\r\n", "\n");
+    includes.push_back({std::move(content), name->Line});
+  }
+
+  std::vector<std::string> lines;
+  ForEachLine(text, false, [&](std::string_view line) { lines.emplace_back(line); });
+  for (Include& inc : includes)
+    if (inc.Line >= 1 && static_cast<size_t>(inc.Line) <= lines.size()) lines[inc.Line - 1] = std::move(inc.Content);
+
+  std::string out;
+  for (const std::string& line : lines) {
+    if (line.empty()) continue;
+    out += line;
+    out += '\n';
+  }
+  return out;
+}
+
+std::string ConvertDataSections(Run& run, const std::string& code) {
+  std::string labels, first_label, data, body;
+  long items = 0;
+
+  Tokens& t = run.tokens;
+  t.Refill(code);
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (IsLabelColon(tok)) {
+      const std::string& name = tok->prev->Text;
+      labels += "var TVL_Label_" + name + " = " + std::to_string(items) + "\r\n";
+      if (first_label.empty()) first_label = "cCommonTVL_Global_Label = TVL_Label_" + name + "\r\n";
+    }
+    if (tok->Kind == PBSC_Identifier && LCase(tok->Text) == "data" && BeginsStatement(tok)) {
+      if (data.empty()) data = "cCommonTVL_DataArray=[";
+      while (Token* item = t.StepForward()) {
+        if (item->Kind == PBSC_Other && item->Text == ".") {  // the type letter goes with it
+          t.StepForward();
+          t.StepForward();
+          item = t.Current();
+        }
+        if (item->Kind == PBSC_NewLine || IsOther(item, ":")) {  // the statement ends
+          ++items;
+          data += ',';
+          break;
+        }
+        if (item->Kind == PBSC_Comment) {  // a comment is no item: it stays in the program
+          body += item->Text + " ";
+          continue;
+        }
+        if (IsOther(item, ",")) ++items;
+        data += item->Text;
+      }
+    }
+    const Token* cur = t.Current();
+    if (!cur->Text.empty()) body += cur->Text + " ";
+  }
+
+  if (data.empty()) return body;
+  if (data.back() == ',') data.pop_back();
+  data += ']';
+  return labels + "\r\n" + first_label + "\r\n" + data + "\r\n" + body;
+}
+
+std::string StripDataSections(Run& run, const std::string& code) {
+  Tokens& t = run.tokens;
+  t.Refill(code);
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (tok->Kind != PBSC_Identifier || LCase(tok->Text) != "includebinary") continue;
+    Token* name = t.StepForward();
+    if (name && name->Kind == PBSC_String) run.BinaryFiles.push_back(ReplaceString(name->Text, "\"", ""));
+  }
+  t.Clear();
+
+  std::string out;
+  bool skipping = false;
+  ForEachLine(code, false, [&](std::string_view raw) {
+    std::string line = Trim(raw);
+    std::string key = LineKey(line);
+    if (StartsWith(key, "datasection")) {
+      skipping = true;
+    } else if (StartsWith(key, "enddatasection")) {
+      skipping = false;
+    } else if (!line.empty() && !skipping) {
+      out += line;
+      out += '\n';
+    }
+  });
+  return out;
+}
+
+void AnalyzeCompilerInfos(Run& run, const std::string& code) {
+  bool expecting_name = false;
+  Tokens& t = run.tokens;
+  t.Refill(code);
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (tok->Kind == PBSC_Identifier) {
+      std::string word = LCase(tok->Text);
+      if (word == "tvl_converter_setprofile") expecting_name = true;
+      else if (word == "tvl_converter_donotcopy") run.settings.DoNotCopy = 1;
+    } else if (tok->Kind == PBSC_String && expecting_name) {
+      expecting_name = false;
+      run.settings.ProfileName = ReplaceString(tok->Text, "\"", "");
+    }
+  }
+}
+
+}  // namespace tavlen

@@ -1,0 +1,238 @@
+#include "converter/tokenpasses/controlflow.h"
+
+#include <string>
+#include <vector>
+
+#include "common/text.h"
+
+namespace tavlen {
+namespace {
+
+// A one-character text. (Assigning a one-character literal trips a false -Wrestrict of GCC 12 at -O3.)
+void SetChar(std::string& text, char c) {
+  text.clear();
+  text.push_back(c);
+}
+
+// A keyword token: an identifier whose lower-cased text is the keyword.
+bool IsKeyword(const Token& tok, const char* keyword) {
+  return tok.Kind == PBSC_Identifier && EqualsNoCase(tok.Text, keyword);
+}
+
+// A header ends at the first line end or comment after it.
+bool IsHeaderEnd(const Token& tok) { return tok.Kind == PBSC_NewLine || tok.Kind == PBSC_Comment; }
+
+// Appends the token's text to text and empties the token.
+void Collect(std::string& text, Token& tok) {
+  text += tok.Text;
+  Tokens::Empty(tok);
+}
+
+// PureBasic comparisons as JavaScript ones: "<>" is "!=", "=" is "==", and "=" followed by
+// a separate ">" or "<" is ">=" or "<=" (the second token is emptied).
+void RewriteComparison(Token& tok) {
+  if (tok.Text == "<>") {
+    tok.Text = "!=";
+  } else if (tok.Text == "=") {
+    Token* next = tok.next;
+    if (next && (next->Text == ">" || next->Text == "<")) {
+      tok.Text = next->Text + "=";
+      Tokens::Empty(*next);
+    } else {
+      tok.Text = "==";
+    }
+  }
+}
+
+// Collects the tokens after the current one up to the end of the header, each first given
+// the comparison rewrite. The last token of the header is current afterwards.
+void CollectCondition(Tokens& t, std::string& text) {
+  while (Token* next = t.NextToken()) {
+    if (IsHeaderEnd(*next)) break;
+    Token* tok = t.StepForward();
+    RewriteComparison(*tok);
+    Collect(text, *tok);
+  }
+}
+
+void ConvertForHeader(Tokens& t, Token& forTok) {
+  forTok.Text = " for ( ";
+  Token* var = t.StepForward();
+  if (!var) return;
+  std::string variable = var->Text;
+  Tokens::Empty(*var);
+  Token* eq = t.StepForward();
+  if (!eq) return;
+  Tokens::Empty(*eq);
+
+  std::string start;
+  while (Token* tok = t.StepForward()) {
+    if (EqualsNoCase(tok->Text, "to")) {
+      Tokens::Empty(*tok);
+      break;
+    }
+    Collect(start, *tok);
+  }
+
+  std::string limit = variable + "#groesserkleinergleich#";
+  std::string step;
+  bool inStep = false;
+  while (Token* next = t.NextToken()) {
+    if (IsHeaderEnd(*next)) break;
+    Token* tok = t.StepForward();
+    if (!inStep && EqualsNoCase(tok->Text, "step")) {
+      Tokens::Empty(*tok);
+      inStep = true;
+      continue;
+    }
+    Collect(inStep ? step : limit, *tok);
+  }
+
+  // The direction is judged on the step text's first character alone.
+  bool down = !step.empty() && step[0] == '-';
+  std::string increment;
+  if (step.empty()) increment = variable + "++) {";
+  else if (down) increment = variable + "=" + variable + step + ") {";
+  else increment = variable + "=" + variable + "+" + step + ") {";
+  std::string header = "var " + variable + "=" + start + ";" + limit + "; " + increment;
+  t.Current()->Text = ReplaceString(header, "#groesserkleinergleich#", down ? ">=" : "<=");
+}
+
+}  // namespace
+
+void ConvertIfBlocks(Tokens& t) {
+  bool conditionOpen = false;
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (IsKeyword(*tok, "if")) {
+      tok->Text = "if (";
+      conditionOpen = true;
+    } else if (IsKeyword(*tok, "elseif")) {
+      tok->Text = "} else if (";
+      conditionOpen = true;
+    } else if (IsKeyword(*tok, "else")) {
+      tok->Text = "} else {";
+    } else if (IsKeyword(*tok, "endif")) {
+      SetChar(tok->Text, '}');
+      conditionOpen = false;
+    } else if (conditionOpen && IsHeaderEnd(*tok)) {
+      if (tok->prev) tok->prev->Text += ") {";
+      conditionOpen = false;
+    } else if (conditionOpen && tok->Kind == PBSC_Other) {
+      RewriteComparison(*tok);
+    }
+  }
+}
+
+void ConvertSelectBlocks(Tokens& t) {
+  // Walk 1: a "break;" line before every Case and Default but the first of its block. Each
+  // open block has its own first-case state, so a nested block neither gets a break before
+  // its own first case nor takes away the break that the outer block's next case needs.
+  std::vector<bool> firstCase{true};
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (IsKeyword(*tok, "select")) {
+      firstCase.push_back(true);
+    } else if (IsKeyword(*tok, "endselect")) {
+      if (firstCase.size() > 1) firstCase.pop_back();
+      else firstCase.back() = true;
+    } else if (IsKeyword(*tok, "case") || IsKeyword(*tok, "default")) {
+      if (!firstCase.back()) {
+        Token* brk = t.InsertBefore();
+        brk->Text = "break;";
+        brk->Kind = PBSC_Identifier;
+        t.StepForward();
+        Token* lineEnd = t.InsertBefore();
+        SetChar(lineEnd->Text, '\n');
+        lineEnd->Kind = PBSC_NewLine;
+        t.StepForward();
+      }
+      firstCase.back() = false;
+    }
+  }
+
+  // Walk 2: the texts. A Case with several values becomes one JavaScript label per value
+  // ("case 1: case 2:"), since "case 1, 2:" would match only the last value.
+  bool headOpen = false, caseOpen = false, caseValues = false;
+  int depth = 0;
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (IsKeyword(*tok, "select")) {
+      tok->Text = "switch (";
+      headOpen = true;
+    } else if (IsKeyword(*tok, "case")) {
+      tok->Text = "case";
+      caseOpen = caseValues = true;
+      depth = 0;
+    } else if (IsKeyword(*tok, "default")) {
+      tok->Text = "default";
+      caseOpen = true;
+    } else if (IsKeyword(*tok, "endselect")) {
+      SetChar(tok->Text, '}');
+    } else if (IsHeaderEnd(*tok)) {
+      Token* last = tok->prev;
+      if (headOpen && last) last->Text += ") {";
+      headOpen = false;
+      if (caseOpen && last) last->Text += ":";
+      caseOpen = caseValues = false;
+    } else if (caseValues && tok->Kind == PBSC_Other) {
+      if (tok->Text == "(") {
+        ++depth;
+      } else if (tok->Text == ")") {
+        --depth;
+      } else if (tok->Text == "," && depth == 0 && tok->prev) {
+        tok->prev->Text += ":";
+        tok->Text = "case";
+      }
+    }
+  }
+}
+
+void ConvertForLoops(Tokens& t) {
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (IsKeyword(*tok, "for")) {
+      ConvertForHeader(t, *tok);
+    } else if (IsKeyword(*tok, "next")) {
+      // Next and the rest of its line (a variable name, a comment) leave only "}".
+      Tokens::Empty(*tok);
+      while (Token* next = t.NextToken()) {
+        if (next->Kind == PBSC_NewLine) break;
+        Tokens::Empty(*t.StepForward());
+      }
+      SetChar(t.Current()->Text, '}');
+    }
+  }
+}
+
+void ConvertWhileLoops(Tokens& t) {
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (IsKeyword(*tok, "while")) {
+      std::string condition = "while (";
+      Tokens::Empty(*tok);
+      CollectCondition(t, condition);
+      tok->Text = condition + ") {";
+    } else if (IsKeyword(*tok, "wend")) {
+      SetChar(tok->Text, '}');
+    }
+  }
+}
+
+void ConvertRepeatLoops(Tokens& t) {
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (IsKeyword(*tok, "repeat")) {
+      tok->Text = "do {";
+    } else if (IsKeyword(*tok, "forever")) {
+      tok->Text = " } while ( true );";
+    } else if (IsKeyword(*tok, "until")) {
+      std::string condition;
+      Tokens::Empty(*tok);
+      CollectCondition(t, condition);
+      t.Current()->Text = " } while ( !(" + condition + ") );";
+    }
+  }
+}
+
+}  // namespace tavlen

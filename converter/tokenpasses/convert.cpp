@@ -1,0 +1,279 @@
+#include "converter/tokenpasses/convert.h"
+
+#include <string_view>
+#include <type_traits>
+
+#include "common/paths.h"
+#include "common/text.h"
+#include "converter/tokenpasses/controlflow.h"
+#include "converter/tokenpasses/declarations.h"
+#include "converter/tokenpasses/framework.h"
+#include "converter/tokenpasses/lists.h"
+#include "converter/tokenpasses/maps.h"
+#include "converter/tokenpasses/procedures.h"
+
+namespace tavlen {
+namespace {
+
+bool IsOther(const Token* tok, std::string_view text) {
+  return tok && tok->Kind == PBSC_Other && tok->Text == text;
+}
+
+bool IsTypeLetter(std::string_view lower) {
+  return lower.size() == 1 && std::string_view("bacwulifqds").find(lower[0]) != std::string_view::npos;
+}
+
+struct ConstantRow {
+  std::string_view Name;  // lower-cased
+  std::string_view Js;
+};
+
+// The converter's own constants. The control characters come from cString.Chr so that the
+// script holds no raw control bytes.
+constexpr ConstantRow kConstants[] = {
+    {"#ack$", "cString.Chr(6)"},    {"#bel$", "cString.Chr(7)"},   {"#bs$", "cString.Chr(8)"},
+    {"#can$", "cString.Chr(24)"},   {"#cr$", "cString.Chr(13)"},   {"#dc1$", "cString.Chr(17)"},
+    {"#dc2$", "cString.Chr(18)"},   {"#dc3$", "cString.Chr(19)"},  {"#dc4$", "cString.Chr(20)"},
+    {"#del$", "cString.Chr(127)"},  {"#dle$", "cString.Chr(16)"},  {"#doublequote$", "cString.Chr(34)"},
+    {"#dquote$", "cString.Chr(34)"}, {"#em$", "cString.Chr(25)"},  {"#enq$", "cString.Chr(5)"},
+    {"#eot$", "cString.Chr(4)"},    {"#esc$", "cString.Chr(27)"},  {"#etb$", "cString.Chr(23)"},
+    {"#etx$", "cString.Chr(3)"},    {"#ff$", "cString.Chr(12)"},   {"#fs$", "cString.Chr(28)"},
+    {"#gs$", "cString.Chr(29)"},    {"#ht$", "cString.Chr(9)"},    {"#lf$", "cString.Chr(10)"},
+    {"#nak$", "cString.Chr(21)"},   {"#rs$", "cString.Chr(30)"},   {"#si$", "cString.Chr(15)"},
+    {"#so$", "cString.Chr(14)"},    {"#soh$", "cString.Chr(1)"},   {"#stx$", "cString.Chr(2)"},
+    {"#sub$", "cString.Chr(26)"},   {"#tab$", "cString.Chr(9)"},   {"#us$", "cString.Chr(31)"},
+    {"#vt$", "cString.Chr(11)"},
+    {"#crlf$", "cString.Chr(13) + cString.Chr(10)"},
+    {"#lfcr$", "cString.Chr(10) + cString.Chr(13)"},
+    {"#nul", "null"},  {"#null", "null"},  {"#nul$", "null"},  {"#null$", "null"},
+    {"#true", "true"}, {"#false", "false"}, {"#tab", "9"},     {"#pi", "Math.PI"},
+};
+
+// Keywords after which a sign opens an expression: "ProcedureReturn -1" is no increment.
+bool TakesExpression(std::string_view lower) {
+  for (std::string_view k : {"procedurereturn", "debug", "case", "if", "elseif", "while", "until",
+                             "select", "end"})
+    if (lower == k) return true;
+  return false;
+}
+
+// Adapts a pass of any of the three shapes to a link of the chain.
+template <auto Pass>
+bool Link(Run& run) {
+  if constexpr (std::is_invocable_r_v<bool, decltype(Pass), Run&>) {
+    return Pass(run);
+  } else {
+    Pass(run.tokens);
+    return true;
+  }
+}
+
+// Adapts the framework-name pass: it reads the run's own framework lookup, else the database
+// Db over framework.db beside the program.
+template <class Db, auto Pass>
+bool WithFramework(Run& run) {
+  if (run.framework) {
+    Pass(run.tokens, *run.framework);
+  } else {
+    const Db db(GetProgramPath() + "framework.db");
+    Pass(run.tokens, db);
+  }
+  return true;
+}
+
+// The chain, in the order of its work; a pass that stops the conversion gives false.
+constexpr TokenPass kChain[] = {
+    {"ColonSplit", Link<ColonSplit>},
+    {"LineContinuation", Link<LineContinuation>},
+    {"ConstantTexts", Link<ConstantTexts>},
+    {"PointerAndStringSuffixes", Link<PointerAndStringSuffixes>},
+    {"DebuggerStatement", Link<DebuggerStatement>},
+    {"DeclareLines", Link<DeclareLines>},
+    {"BoolRemoval", Link<BoolRemoval>},
+    {"IncrementStatements", Link<IncrementStatements>},
+    {"StringBackslashes", Link<StringBackslashes>},
+    {"DebuggerSwitches", Link<DebuggerSwitches>},
+    {"HexadecimalNumbers", Link<HexadecimalNumbers>},
+    {"TypeSuffixes", Link<TypeSuffixes>},
+    {"MapFrameworkNames", WithFramework<SqliteFrameworkSource, MapFrameworkNames>},
+    {"ConvertDeclarations", Link<ConvertDeclarations>},
+    {"ConvertStaticVariables", Link<ConvertStaticVariables>},
+    {"ConvertEnumerations", Link<ConvertEnumerations>},
+    {"ConvertSelectBlocks", Link<ConvertSelectBlocks>},
+    {"ConvertStructures", Link<ConvertStructures>},
+    {"ConvertDimArrays", Link<ConvertDimArrays>},
+    {"ConvertLinkedLists", Link<ConvertLinkedLists>},
+    {"ConvertMaps", Link<ConvertMaps>},
+    {"StructuredVariables", Link<StructuredVariables>},
+    {"ConvertProcedures", Link<ConvertProcedures>},
+    {"ConvertDebug", Link<ConvertDebug>},
+    {"RemoveAddressOperators", Link<RemoveAddressOperators>},
+    {"ConvertComments", Link<ConvertComments>},
+    {"KeywordsAndOperators", Link<KeywordsAndOperators>},
+    {"ConvertForLoops", Link<ConvertForLoops>},
+    {"ConvertWhileLoops", Link<ConvertWhileLoops>},
+    {"ConvertRepeatLoops", Link<ConvertRepeatLoops>},
+    {"ConvertIfBlocks", Link<ConvertIfBlocks>},
+};
+
+}  // namespace
+
+std::span<const TokenPass> ConvertChain() { return kChain; }
+
+bool RunTokenPasses(Run& run, std::span<const TokenPass> passes) {
+  for (const TokenPass& pass : passes)
+    if (!pass.Apply(run)) return false;
+  return true;
+}
+
+std::string ConvertToJavaScript(Run& run, const std::string& code) {
+  run.tokens.Refill(code);
+  if (!RunTokenPasses(run, ConvertChain())) return "";
+  return run.tokens.Join();
+}
+
+void ColonSplit(Tokens& t) {
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (IsOther(tok, ":")) {
+      tok->Text = "\n";
+      tok->Kind = PBSC_NewLine;
+    }
+  }
+}
+
+void LineContinuation(Tokens& t) {
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (tok->Kind != PBSC_NewLine || !tok->prev) continue;
+    std::string before = LCase(tok->prev->Text);
+    // Deleting makes the token before current, so a run of line ends all goes.
+    if (before == "," || before == "+" || before == "|" || before == "and" || before == "or" ||
+        before == "xor")
+      t.Delete();
+  }
+}
+
+void ConstantTexts(Tokens& t) {
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (tok->Kind != PBSC_Identifier || tok->Text.empty() || tok->Text[0] != '#') continue;
+    std::string lower = LCase(tok->Text);
+    for (const ConstantRow& row : kConstants) {
+      if (row.Name == lower) {
+        tok->Text = row.Js;
+        break;
+      }
+    }
+  }
+}
+
+void PointerAndStringSuffixes(Tokens& t) {
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (tok->Kind != PBSC_Identifier) continue;
+    if (!tok->Text.empty() && tok->Text.front() == '*') tok->Text.erase(0, 1);
+    if (!tok->Text.empty() && tok->Text.back() == '$') tok->Text.pop_back();
+  }
+}
+
+void DebuggerStatement(Tokens& t) {
+  t.Reset();
+  while (Token* tok = t.StepForward())
+    if (tok->Kind == PBSC_Identifier && LCase(tok->Text) == "calldebugger") tok->Text = "debugger";
+}
+
+void DeclareLines(Tokens& t) {
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (tok->Kind != PBSC_Identifier || LCase(tok->Text) != "declare") continue;
+    Tokens::Empty(*tok);
+    for (Token* n = t.NextToken(); n && n->Kind != PBSC_NewLine; n = t.NextToken()) {
+      t.StepForward();
+      Tokens::Empty(*n);
+    }
+  }
+}
+
+void BoolRemoval(Tokens& t) {
+  t.Reset();
+  while (Token* tok = t.StepForward())
+    if (tok->Kind == PBSC_Identifier && LCase(tok->Text) == "bool") Tokens::Empty(*tok);
+}
+
+void IncrementStatements(Tokens& t) {
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (!IsOther(tok, "+") && !IsOther(tok, "-")) continue;
+    Token* name = tok->prev;
+    if (!name || !name->prev || name->prev->Kind != PBSC_NewLine) continue;
+    // Only a variable at the start of a statement; a keyword such as ProcedureReturn or Case
+    // keeps the sign of its expression.
+    if (name->Kind != PBSC_Identifier || TakesExpression(LCase(name->Text))) continue;
+    tok->Text += "=";
+  }
+}
+
+void StringBackslashes(Tokens& t) {
+  t.Reset();
+  while (Token* tok = t.StepForward())
+    if (tok->Kind == PBSC_String) tok->Text = ReplaceString(tok->Text, "\\", "\\\\");
+}
+
+void DebuggerSwitches(Tokens& t) {
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (tok->Kind != PBSC_Identifier) continue;
+    std::string lower = LCase(tok->Text);
+    if (lower == "enabledebugger" || lower == "disabledebugger") tok->Text = "cDebugger." + tok->Text + "()";
+  }
+}
+
+void HexadecimalNumbers(Tokens& t) {
+  t.Reset();
+  while (Token* tok = t.StepForward())
+    if (tok->Kind == PBSC_Number && !tok->Text.empty() && tok->Text[0] == '$')
+      tok->Text = "cString.Val(\"" + tok->Text + "\")";
+}
+
+void TypeSuffixes(Tokens& t) {
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (tok->Kind != PBSC_Identifier || !IsOther(tok->prev, ".") || !IsTypeLetter(LCase(tok->Text)))
+      continue;
+    Tokens::Empty(*tok);
+    Tokens::Empty(*tok->prev);
+  }
+}
+
+void StructuredVariables(Tokens& t) {
+  bool inside = false;  // no nesting count: the first ")" ends it
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (IsOther(tok, "(")) inside = true;
+    else if (IsOther(tok, ")") || tok->Kind == PBSC_NewLine) inside = false;
+    if (tok->Kind != PBSC_Identifier || !IsOther(tok->prev, ".") || IsTypeLetter(LCase(tok->Text)))
+      continue;
+    Tokens::Empty(*tok->prev);
+    if (inside) Tokens::ClearText(*tok);
+    else tok->Text = " = new " + tok->Text + "()";
+  }
+}
+
+void KeywordsAndOperators(Tokens& t) {
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (tok->Kind == PBSC_Identifier) {
+      std::string lower = LCase(tok->Text);
+      if (lower == "true" || lower == "false" || lower == "break" || lower == "continue") tok->Text = lower;
+      else if (lower == "or") tok->Text = "||";
+      else if (lower == "and") tok->Text = "&&";
+      else if (lower == "not") tok->Text = "!";
+    } else if (IsOther(tok, "\\")) {
+      tok->Text = ".";  // structure field access
+    }
+    // "&" is a bitwise And in both languages and stays as written.
+  }
+}
+
+}  // namespace tavlen

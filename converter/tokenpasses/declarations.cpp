@@ -1,0 +1,361 @@
+#include "converter/tokenpasses/declarations.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "common/text.h"
+
+namespace tavlen {
+namespace {
+
+// A one-character text. (Assigning a one-character literal trips a false -Wrestrict of GCC 12 at -O3.)
+void SetChar(std::string& text, char c) {
+  text.clear();
+  text.push_back(c);
+}
+
+bool IsKeyword(const Token& tok, const char* keyword) {
+  return tok.Kind == PBSC_Identifier && EqualsNoCase(tok.Text, keyword);
+}
+
+bool IsLineEnd(const Token& tok) { return tok.Kind == PBSC_NewLine || tok.Kind == PBSC_Comment; }
+
+// The next token when it still belongs to the statement (no line end or comment).
+Token* NextInStatement(const Tokens& t) {
+  Token* next = t.NextToken();
+  return next && !IsLineEnd(*next) ? next : nullptr;
+}
+
+// The first token after tok whose text is not empty.
+Token* NextNonEmpty(Token* tok) {
+  Token* next = tok->next;
+  while (next && next->Text.empty()) next = next->next;
+  return next;
+}
+
+// An enumeration counter: the next value is base + offset, base being "" (a plain number)
+// or the name of a constant whose value was given as an expression.
+struct Counter {
+  std::string base;
+  int32_t offset = 0;
+};
+
+std::string CounterText(const Counter& c) {
+  if (c.base.empty()) return std::to_string(c.offset);
+  return c.base + " + " + std::to_string(c.offset);
+}
+
+int32_t Plus(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+bool AllOf(const std::string& text, size_t from, size_t to, const char* chars) {
+  if (from >= to) return false;
+  for (size_t i = from; i < to; ++i)
+    if (std::string_view(chars).find(text[i]) == std::string_view::npos) return false;
+  return true;
+}
+
+// An integer literal as the earlier passes leave it: decimal, %binary, or a hexadecimal
+// number already rewritten to cString.Val("$..").
+bool IntegerLiteral(const std::string& text, int32_t& value) {
+  std::string digits;
+  static const std::string hexOpen = "cString.Val(\"$", hexClose = "\")";
+  if (AllOf(text, 0, text.size(), "0123456789")) {
+    digits = text;
+  } else if (text.size() > 1 && text[0] == '%' && AllOf(text, 1, text.size(), "01")) {
+    digits = text;
+  } else if (text.size() > hexOpen.size() + hexClose.size() && text.compare(0, hexOpen.size(), hexOpen) == 0 &&
+             text.compare(text.size() - hexClose.size(), hexClose.size(), hexClose) == 0 &&
+             AllOf(text, hexOpen.size(), text.size() - hexClose.size(), "0123456789abcdefABCDEF")) {
+    SetChar(digits, '$');
+    digits.append(text, hexOpen.size(), text.size() - hexOpen.size() - hexClose.size());
+  } else {
+    return false;
+  }
+  value = static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(Val(digits))));
+  return true;
+}
+
+// Constant names in an enumeration value lose their "#" like any constant outside a block.
+void StripConstantPrefixes(Tokens& t) {
+  while (Token* tok = NextInStatement(t)) {
+    t.StepForward();
+    if (tok->Kind == PBSC_Identifier && !tok->Text.empty() && tok->Text[0] == '#') tok->Text.erase(0, 1);
+    else if (tok->Kind == PBSC_Other && tok->Text == "#") Tokens::Empty(*tok);
+  }
+}
+
+// "#Name = value" inside an Enumeration block: the constant gets the value, and the counter
+// goes on from it. The cursor is left on the last token of the value.
+void EnumerationValue(Tokens& t, Token& nameTok, const std::string& name, Counter& counter) {
+  nameTok.Text = "var " + name;
+  Token* first = NextNonEmpty(&nameTok)->next;  // after the "="
+  while (first && first->Text.empty() && !IsLineEnd(*first)) first = first->next;
+  Token* number = first;
+  int sign = 1;
+  if (number && number->Kind == PBSC_Other && (number->Text == "-" || number->Text == "+")) {
+    if (number->Text == "-") sign = -1;
+    number = NextNonEmpty(number);
+  }
+  int32_t value = 0;
+  bool plain = number && number->Kind == PBSC_Number && IntegerLiteral(number->Text, value) &&
+               (!NextNonEmpty(number) || IsLineEnd(*NextNonEmpty(number)));
+  if (plain) counter = Counter{"", Plus(sign < 0 ? Plus(~value, 1) : value, 1)};
+  else counter = Counter{name, 1};
+  StripConstantPrefixes(t);
+}
+
+std::string ArrayLoop(const std::string& name, const std::string& bound, const std::string& inner) {
+  // The loop variable is the converter's own, so that a program's variables stay untouched.
+  static const std::string i = "TVL_DimIndex";
+  return "for (var " + i + " = 0; " + i + " <= " + bound + "; " + i + " ++) " + name + "[" + i +
+         "] = new Array(" + inner + ")";
+}
+
+}  // namespace
+
+bool ConvertDeclarations(Run& run) {
+  Tokens& t = run.tokens;
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (!IsKeyword(*tok, "global") && !IsKeyword(*tok, "protected") && !IsKeyword(*tok, "define")) continue;
+    if (!t.NextTokenIs(".")) {
+      tok->Text = "var";
+      continue;
+    }
+    std::string keyword = tok->Text;
+    t.StepForward();
+    Token* typeTok = t.StepForward();
+    std::string type = typeTok ? typeTok->Text : "";
+    int line = typeTok ? typeTok->Line : t.Current()->Line;
+    AddMessage(run, "", 0);
+    AddMessage(run, "Line " + std::to_string(line) + ": Typed declaration keywords are not allowed (yet)", 0);
+    AddMessage(run, "Not allowed: " + keyword + "." + type + " myVar", 0);
+    AddMessage(run, "Better use:  " + keyword + " myVar." + type, 0);
+    AddMessage(run, "", 1);
+    return false;
+  }
+  return true;
+}
+
+void ConvertStaticVariables(Tokens& t) {
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (!IsKeyword(*tok, "static")) continue;
+    Tokens::ClearText(*tok);
+    // The name is the first non-empty token: a type on the keyword (Static.i) leaves emptied
+    // tokens before it.
+    Token* nameTok = nullptr;
+    while (Token* next = t.StepForward()) {
+      if (next->Text.empty()) continue;
+      if (!IsLineEnd(*next)) nameTok = next;
+      break;
+    }
+    if (!nameTok) {
+      if (!t.NextToken()) break;
+      continue;
+    }
+    std::string name = nameTok->Text;
+    std::string property = "arguments.callee." + name;
+    nameTok->Text = property;
+    // A start value belongs to the first call only; later calls keep the value.
+    Token* after = NextNonEmpty(nameTok);
+    if (after && after->Kind == PBSC_Other && after->Text == "=") tok->Text = "if (" + property + " === undefined)";
+    while (!EqualsNoCase(t.Current()->Text, "endprocedure")) {
+      Token* use = t.StepForward();
+      if (!use) break;
+      if (use->Text == name) use->Text = "arguments.callee." + use->Text;
+    }
+    t.ReturnTo(nameTok);
+  }
+}
+
+void ConvertEnumerations(Tokens& t) {
+  bool inBlock = false;
+  Counter anonymous;
+  std::string blockName;
+  std::unordered_map<std::string, Counter> counters(512);
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (tok->Kind == PBSC_Other && tok->Text == "#") {
+      Tokens::Empty(*tok);
+      continue;
+    }
+    if (tok->Kind != PBSC_Identifier) continue;
+    std::string lower = LCase(tok->Text);
+    if (lower == "enumeration") {
+      inBlock = true;
+      Tokens::Empty(*tok);
+      Token* next = t.StepForward();
+      if (!next) break;
+      if (next->Text == "\n") {
+        anonymous = Counter{};
+        blockName.clear();
+      } else if (next->Text != "#") {
+        blockName = next->Text;
+        Tokens::Empty(*next);
+      }
+      t.StepBack();
+    } else if (lower == "endenumeration") {
+      inBlock = false;
+      Tokens::Empty(*tok);
+    } else if (lower == "pb_compiler_enumerationvalue") {
+      Tokens::Empty(*tok);
+    } else if (!tok->Text.empty() && tok->Text[0] == '#') {
+      std::string name = tok->Text.substr(1);
+      if (!inBlock) {
+        tok->Text = name;
+        continue;
+      }
+      Counter& counter = blockName.empty() ? anonymous : counters[blockName];
+      Token* after = NextNonEmpty(tok);
+      if (after && after->Kind == PBSC_Other && after->Text == "=") {
+        EnumerationValue(t, *tok, name, counter);
+      } else {
+        tok->Text = "var " + name + " = " + CounterText(counter);
+        counter.offset = Plus(counter.offset, 1);
+      }
+    }
+  }
+}
+
+bool ConvertStructures(Run& run) {
+  Tokens& t = run.tokens;
+  bool inStructure = false;
+  std::unordered_set<std::string> structureNames(512);
+  std::string constructor, structureName;
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (tok->Kind != PBSC_Identifier) continue;
+    if (EqualsNoCase(tok->Text, "structure")) {
+      inStructure = true;
+      Tokens::Empty(*tok);
+      Token* nameTok = t.StepForward();
+      if (!nameTok) break;
+      structureName = nameTok->Text;
+      structureNames.insert(structureName);
+      constructor = "var " + structureName + " = (function () { \nfunction " + structureName + "() { \n";
+      Tokens::Empty(*nameTok);
+    } else if (EqualsNoCase(tok->Text, "endstructure")) {
+      inStructure = false;
+      tok->Text = constructor + "} return " + structureName + ";})();";
+      tok->Kind = PBSC_Other;
+      constructor.clear();
+    } else if (inStructure && !structureNames.count(tok->Text)) {
+      std::string field = tok->Text;
+      if (EqualsNoCase(field, "list")) {
+        AddMessage(run, "", 0);
+        AddMessage(run, "Line " + std::to_string(tok->Line) + ": LinkedLists in Structures are not supported (yet)", 0);
+        AddMessage(run, "", 1);
+        return false;
+      }
+      Tokens::Empty(*tok);
+      // The "." and the type; a field without a type stops at its line end, so the next
+      // line is not taken for its type.
+      std::string init = " = null";
+      if (NextInStatement(t)) {
+        Tokens::Empty(*t.StepForward());
+        if (Token* type = NextInStatement(t)) {
+          t.StepForward();
+          if (structureNames.count(type->Text)) init = " = new " + type->Text;
+          Tokens::Empty(*type);
+        }
+      }
+      constructor += "this." + field + init + ";\n";
+    }
+  }
+  return true;
+}
+
+void ConvertDimArrays(Tokens& t) {
+  std::unordered_set<std::string> arrayNames(512);
+
+  // Walk 1: the declarations.
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (!IsKeyword(*tok, "dim")) continue;
+    Tokens::Empty(*tok);
+    Token* nameTok = t.StepForward();
+    if (!nameTok) break;
+    std::string name = nameTok->Text;
+    arrayNames.insert(name);
+    std::string declaration = "var " + name + " = new Array(";
+    Tokens::Empty(*nameTok);
+    if (t.NextTokenIs("")) t.StepForward();
+    if (t.NextTokenIs("")) t.StepForward();
+    if (t.NextTokenIs(".")) {  // a structure type; the elements are not constructed
+      Tokens::Empty(*t.StepForward());
+      if (Token* type = t.StepForward()) Tokens::Empty(*type);
+    }
+    // The "(", then the sizes up to the first ")". A statement whose ")" never comes ends
+    // at its line end, which stays.
+    std::string firstSize, innerSize;
+    bool furtherDimension = false;
+    Token* end = nullptr;
+    if (Token* open = NextInStatement(t)) {
+      t.StepForward();
+      Tokens::Empty(*open);
+      while (Token* size = NextInStatement(t)) {
+        t.StepForward();
+        if (size->Text == ")") {
+          end = size;
+          break;
+        }
+        if (size->Text == ",") {
+          Tokens::Empty(*size);
+          furtherDimension = true;
+          Token* inner = NextInStatement(t);
+          if (!inner) break;
+          t.StepForward();
+          innerSize = inner->Text;
+          if (inner->Text == ")") {
+            end = inner;
+            break;
+          }
+          Tokens::Empty(*inner);
+          continue;
+        }
+        if (!furtherDimension) firstSize += size->Text;
+        Tokens::Empty(*size);
+      }
+    }
+    if (!end) end = t.Current();
+    // The loop bound is the whole first size, like the Array size: a bound of its first token
+    // alone («n» of «n+1») would leave the last rows without their inner Array.
+    end->Text = declaration + firstSize + ")\n" + ArrayLoop(name, firstSize, innerSize) + "\n";
+    end->Kind = PBSC_Other;
+  }
+
+  // Walk 2: element accesses, wherever the name stands; an access inside an index is
+  // converted as the walk reaches it.
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (tok->Kind != PBSC_Identifier || !arrayNames.count(tok->Text)) continue;
+    if (t.NextTokenIs("(")) {
+      Token* open = t.StepForward();
+      if (t.NextTokenIs(")")) {
+        Tokens::Empty(*open);
+        Tokens::Empty(*t.StepForward());
+      } else {
+        SetChar(open->Text, '[');
+        int depth = 1;
+        for (Token* cur = open; cur; cur = t.StepForward()) {
+          if (cur->Text == "(") {
+            ++depth;
+          } else if (cur->Text == ")") {
+            if (--depth == 0) SetChar(cur->Text, ']');
+          } else if (cur->Text == "," && depth == 1) {
+            cur->Text = "][";
+          }
+          if (depth == 0 || cur->Text == "=" || cur->Kind == PBSC_NewLine) break;
+        }
+      }
+    }
+    t.ReturnTo(tok);
+  }
+}
+
+}  // namespace tavlen

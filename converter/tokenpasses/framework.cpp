@@ -1,0 +1,174 @@
+#include "converter/tokenpasses/framework.h"
+
+#include <sqlite3.h>
+
+#include <unordered_map>
+#include <unordered_set>
+
+#include "common/text.h"
+
+namespace tavlen {
+
+namespace {
+
+constexpr size_t kHashSlots = 512;
+
+bool EndsStatement(const Token* token) {
+  return token->Kind == PBSC_NewLine || token->Kind == PBSC_Comment;
+}
+
+// Read: the variable is the first token after Read that is not empty, so the typed form
+// (Read, the two emptied tokens of its suffix, the variable) and the untyped one (Read, the
+// variable) both work. Read alone on its line is left as written.
+void RewriteRead(Tokens& t, const std::string& library) {
+  Token* read = t.Current();
+  Token* variable = read->next;
+  while (variable && !EndsStatement(variable) && variable->Text.empty()) variable = variable->next;
+  if (!variable || EndsStatement(variable)) return;
+  std::string call = "c" + library + "." + read->Text + "()";
+  Tokens::ClearText(*read);
+  while (t.Current() != variable) t.StepForward();
+  variable->Text += " = " + call;
+}
+
+// Restore: every label after it becomes an argument "TVL_Label_" + label. A comment ends the
+// label list, so the call stays code and the comment stays a comment.
+void RewriteRestore(Tokens& t, const std::string& library) {
+  Token* last = t.Current();
+  std::string call = "c" + library + "." + last->Text + "(";
+  Tokens::ClearText(*last);
+  while (Token* next = t.NextToken()) {
+    if (EndsStatement(next)) break;
+    t.StepForward();
+    if (!next->Text.empty()) {
+      call += "TVL_Label_" + next->Text;
+      Tokens::ClearText(*next);
+    }
+    last = next;
+  }
+  last->Text = call + ")";
+}
+
+// End: a call with empty parentheses; an exit code after it becomes the call's argument,
+// closed by a ")" of its own before the line end or comment.
+void RewriteEnd(Tokens& t, const std::string& library) {
+  Token* end = t.Current();
+  bool has_code = false;
+  for (Token* n = end->next; n && !EndsStatement(n); n = n->next) {
+    if (!n->Text.empty()) has_code = true;
+  }
+  if (!has_code) {
+    end->Text = "c" + library + "." + end->Text + "()";
+    return;
+  }
+  end->Text = "c" + library + "." + end->Text + "(";
+  while (t.NextToken() && !EndsStatement(t.NextToken())) t.StepForward();
+  Token* close;
+  if (t.NextToken()) {
+    t.StepForward();
+    close = t.InsertBefore();
+  } else {
+    close = t.Add();
+  }
+  close->Text = ")";
+}
+
+void MapFunctions(Tokens& t, const FrameworkSource& source) {
+  std::unordered_map<std::string, std::string> functions(kHashSlots);
+  source.ForEachFunction([&](const std::string& library, const std::string& function) {
+    functions[function] = library;  // a later row with the same name wins
+  });
+  if (functions.empty()) return;
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (tok->Kind != PBSC_Identifier) continue;
+    auto found = functions.find(tok->Text);
+    if (found == functions.end()) continue;
+    const std::string& library = found->second;
+    if (t.NextTokenIs("(")) {
+      tok->Text = "c" + library + "." + tok->Text;
+      continue;
+    }
+    std::string word = LCase(tok->Text);
+    if (word == "read") RewriteRead(t, library);
+    else if (word == "restore") RewriteRestore(t, library);
+    else if (word == "end") RewriteEnd(t, library);
+  }
+}
+
+void MapConstants(Tokens& t, const FrameworkSource& source) {
+  std::unordered_set<std::string> constants(kHashSlots);
+  source.ForEachConstant([&](const std::string& constant) { constants.insert("#" + constant); });
+  if (constants.empty()) return;
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (tok->Kind != PBSC_Identifier || !constants.count(tok->Text)) continue;
+    tok->Text = "cConstants." + tok->Text.substr(1);
+    tok->Kind = PBSC_Number;
+  }
+}
+
+void MapDirectives(Tokens& t) {
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (tok->Kind != PBSC_Identifier) continue;
+    std::string word = LCase(tok->Text);
+    if (word == "enableexplicit" || word == "disableexplicit") tok->Text = "cCompilerDirectives." + tok->Text;
+  }
+}
+
+// SQLite takes file names as the bytes that the operating system uses; on POSIX those are
+// the path's own bytes, which every other file routine passes on unchanged as well.
+std::string SqliteFileName(const std::string& path) { return path; }
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+  const unsigned char* text = sqlite3_column_text(statement, column);
+  if (!text) return "";
+  int size = sqlite3_column_bytes(statement, column);
+  return NarrowUtf8(std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(size)));
+}
+
+}  // namespace
+
+void MapFrameworkNames(Tokens& t, const FrameworkSource& source) {
+  MapFunctions(t, source);
+  MapConstants(t, source);
+  MapDirectives(t);
+}
+
+void SqliteFrameworkSource::Query(const char* query, int columns,
+                                  const std::function<void(const std::vector<std::string>&)>& row) const {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(SqliteFileName(path_).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return;
+  }
+  sqlite3_busy_timeout(db, busy_timeout_ms_);
+  sqlite3_stmt* statement = nullptr;
+  std::string text = Latin1ToUtf8(query);
+  if (sqlite3_prepare_v2(db, text.c_str(), -1, &statement, nullptr) != SQLITE_OK || !statement) {
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return;
+  }
+  std::vector<std::string> values(static_cast<size_t>(columns));
+  // Rows read before a failing step (a lock held past the timeout, a damaged page) are kept.
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    for (int c = 0; c < columns; ++c) values[static_cast<size_t>(c)] = ColumnText(statement, c);
+    row(values);
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+}
+
+void SqliteFrameworkSource::ForEachFunction(
+    const std::function<void(const std::string& library, const std::string& function)>& row) const {
+  Query("Select LibraryName, FunctionName From Libraries", 2,
+        [&](const std::vector<std::string>& values) { row(values[0], values[1]); });
+}
+
+void SqliteFrameworkSource::ForEachConstant(const std::function<void(const std::string& constant)>& row) const {
+  Query("Select Constant From Constants", 1, [&](const std::vector<std::string>& values) { row(values[0]); });
+}
+
+}  // namespace tavlen

@@ -1,0 +1,217 @@
+#include "converter/tokenpasses/lists.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+#include "common/text.h"
+
+namespace tavlen {
+
+namespace elements {
+
+bool EndsStatement(const Token* token) {
+  return token->Kind == PBSC_NewLine || token->Kind == PBSC_Comment;
+}
+
+bool StartsStatement(const Token* token) {
+  const Token* p = token->prev;
+  while (p && p->Text.empty()) p = p->prev;
+  return !p || p->Kind == PBSC_NewLine || p->Text.back() == '\n';
+}
+
+Token* StepWithin(Tokens& t) {
+  Token* next = t.NextToken();
+  if (!next || EndsStatement(next)) return nullptr;
+  return t.StepForward();
+}
+
+Value ValueAfter(const Token* eq) {
+  const Token* v = eq->next;
+  if (!v || EndsStatement(v)) return Value::None;
+  if (v->Text.empty()) return Value::Expression;
+  for (const Token* n = v->next; n && !EndsStatement(n); n = n->next) {
+    if (!n->Text.empty()) return Value::Expression;
+  }
+  return Value::Single;
+}
+
+void CloseStatement(Tokens& t, Token* after, const std::string& text) {
+  t.ReturnTo(after);
+  while (StepWithin(t)) {
+  }
+  Token* close;
+  if (t.NextToken()) {
+    t.StepForward();
+    close = t.InsertBefore();
+  } else {
+    close = t.Add();
+  }
+  close->Text = text;
+  t.ReturnTo(after);
+}
+
+}  // namespace elements
+
+namespace {
+
+using namespace elements;
+
+constexpr size_t kHashSlots = 512;
+const std::string kNoStruct = "nostruct";
+
+struct Lists {
+  std::unordered_set<std::string> names{kHashSlots};
+  std::unordered_map<std::string, std::string> structures{kHashSlots};
+
+  std::string StructureOf(const std::string& name) const {
+    auto found = structures.find(name);
+    return found == structures.end() ? "" : found->second;
+  }
+};
+
+bool IsKeyword(const Token* token, const char* word) {
+  return token->Kind == PBSC_Identifier && LCase(token->Text) == word;
+}
+
+// Steps and empties the next token of the statement; false at its end.
+bool StepEmpty(Tokens& t) {
+  Token* token = StepWithin(t);
+  if (!token) return false;
+  Tokens::Empty(*token);
+  return true;
+}
+
+void StepEmpty(Tokens& t, int times) {
+  for (int i = 0; i < times && StepEmpty(t); ++i) {
+  }
+}
+
+void CollectDeclarations(Tokens& t, Lists& lists) {
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (!IsKeyword(tok, "newlist")) continue;
+    Token* name = StepWithin(t);
+    if (!name) continue;
+    const std::string n = name->Text;
+    lists.names.insert(n);
+    while (Token* cur = StepWithin(t)) {
+      if (cur->Text == ".") {
+        Token* structure = StepWithin(t);
+        if (!structure) break;
+        lists.structures[n] = structure->Text;
+        Tokens::Empty(*structure);
+        StepEmpty(t, 2);
+        break;
+      }
+      if (cur->Text == "(") {
+        lists.structures[n] = kNoStruct;
+        Tokens::Empty(*cur);
+        StepEmpty(t, 1);
+        break;
+      }
+    }
+  }
+}
+
+// lst() reads the current element; lst() = value at the start of a statement assigns it.
+void ConvertAccesses(Tokens& t, const Lists& lists) {
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (tok->Kind != PBSC_Identifier || !lists.names.count(tok->Text)) continue;
+    Token* open = tok->next;
+    if (!open || open->Text != "(") continue;
+    Token* close = open->next;
+    if (!close || close->Text != ")") continue;
+    Token* eq = close->next;
+    Value value = Value::None;
+    if (lists.StructureOf(tok->Text) == kNoStruct && eq && eq->Text == "=" && StartsStatement(tok)) value = ValueAfter(eq);
+    if (value == Value::None) {
+      tok->Text += ".getData()";
+      StepEmpty(t, 2);
+      continue;
+    }
+    StepEmpty(t, 3);
+    if (value == Value::Single) {
+      Token* v = t.StepForward();
+      eq->Text = ".setData(" + v->Text + ")";
+      Tokens::Empty(*v);
+      t.StepBack();
+    } else {
+      // The value is the whole rest of the statement; its tokens stay for the later passes.
+      eq->Text = ".setData(";
+      CloseStatement(t, eq, ")");
+    }
+  }
+}
+
+// The command's argument with its element read removed: the list's name.
+std::string ArgumentName(const Token* argument) { return ReplaceString(argument->Text, ".getData()", ""); }
+
+void ConvertStatements(Tokens& t, const Lists& lists) {
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (tok->Kind != PBSC_Identifier) continue;
+    const std::string word = LCase(tok->Text);
+    const std::string k = tok->Text;
+    if (word == "newlist") {
+      Tokens::Empty(*tok);
+      Token* name = StepWithin(t);
+      if (!name) continue;
+      name->Text += " = new cLinkedList() ";
+      if (t.NextTokenIs(".")) {
+        t.StepForward();
+        t.DeleteKeepNext();
+      }
+      for (int i = 0; i < 6; ++i) t.DropEmptyNextToken();
+      if (t.NextTokenIs("(")) {
+        t.StepForward();
+        t.Delete();
+      }
+      if (t.NextTokenIs(")")) {
+        t.StepForward();
+        t.Delete();
+      }
+    } else if (word == "addelement") {
+      Tokens::Empty(*tok);
+      if (!StepEmpty(t)) continue;
+      Token* argument = StepWithin(t);
+      if (!argument) continue;
+      const std::string a = ArgumentName(argument);
+      const std::string s = lists.StructureOf(a);
+      if (!s.empty() && s != kNoStruct) argument->Text = a + ".AddElement(new " + s + ")";
+      else argument->Text = a + ".AddElement()";
+      StepEmpty(t, 3);
+    } else if (word == "listsize" || word == "clearlist" || word == "listindex" || word == "firstelement" ||
+               word == "nextelement" || word == "previouselement" || word == "lastelement" ||
+               word == "deleteelement" || word == "csort.randomizelist" || word == "selectelement") {
+      Tokens::Empty(*tok);
+      if (!StepEmpty(t)) continue;
+      Token* argument = StepWithin(t);
+      if (!argument) continue;
+      const std::string a = ArgumentName(argument);
+      if (word == "csort.randomizelist") argument->Text = k + "(" + a + ")";
+      else if (word == "selectelement") argument->Text = a + "." + k + "(";
+      else argument->Text = a + "." + k + "()";
+      StepEmpty(t, 3);
+    } else if (word == "foreach") {
+      Tokens::Empty(*tok);
+      Token* argument = StepWithin(t);
+      if (!argument) continue;
+      const std::string a = ArgumentName(argument);
+      argument->Text = a + ".ForEach_Init();\nwhile (" + a + ".ForEach()) {\n";
+      argument->Kind = PBSC_Other;
+      StepEmpty(t, 2);
+    }
+  }
+}
+
+}  // namespace
+
+void ConvertLinkedLists(Tokens& t) {
+  Lists lists;
+  CollectDeclarations(t, lists);
+  ConvertAccesses(t, lists);
+  ConvertStatements(t, lists);
+}
+
+}  // namespace tavlen

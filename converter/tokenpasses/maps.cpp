@@ -1,0 +1,233 @@
+#include "converter/tokenpasses/maps.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+#include "common/text.h"
+#include "converter/tokenpasses/lists.h"
+
+namespace tavlen {
+
+namespace {
+
+using namespace elements;
+
+constexpr size_t kHashSlots = 512;
+const std::string kNoStruct = "nostruct";
+
+struct Maps {
+  std::unordered_set<std::string> names{kHashSlots};
+  std::unordered_map<std::string, std::string> structures{kHashSlots};
+
+  std::string StructureOf(const std::string& name) const {
+    auto found = structures.find(name);
+    return found == structures.end() ? "" : found->second;
+  }
+};
+
+bool IsKeyword(const Token* token, const char* word) {
+  return token->Kind == PBSC_Identifier && LCase(token->Text) == word;
+}
+
+bool StepEmpty(Tokens& t) {
+  Token* token = StepWithin(t);
+  if (!token) return false;
+  Tokens::Empty(*token);
+  return true;
+}
+
+void StepEmpty(Tokens& t, int times) {
+  for (int i = 0; i < times && StepEmpty(t); ++i) {
+  }
+}
+
+bool StepClear(Tokens& t) {
+  Token* token = StepWithin(t);
+  if (!token) return false;
+  Tokens::ClearText(*token);
+  return true;
+}
+
+void StepClear(Tokens& t, int times) {
+  for (int i = 0; i < times && StepClear(t); ++i) {
+  }
+}
+
+void CollectDeclarations(Tokens& t, Maps& maps) {
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (!IsKeyword(tok, "newmap")) continue;
+    Token* name = StepWithin(t);
+    if (!name) continue;
+    const std::string n = name->Text;
+    maps.names.insert(n);
+    while (Token* cur = StepWithin(t)) {
+      if (cur->Text == ".") {
+        Token* structure = StepWithin(t);
+        if (!structure) break;
+        maps.structures[n] = structure->Text;
+        Tokens::Empty(*structure);
+        StepEmpty(t, 2);
+        break;
+      }
+      if (cur->Text == "(") {
+        maps.structures[n] = kNoStruct;
+        Tokens::Empty(*cur);
+        StepEmpty(t, 1);
+        break;
+      }
+    }
+  }
+}
+
+// The ")" that closes open, counting the parentheses of the key between them; nullptr when
+// the statement ends first.
+Token* MatchingClose(Token* open) {
+  int depth = 0;
+  for (Token* n = open->next; n && !EndsStatement(n); n = n->next) {
+    if (n->Text == "(") ++depth;
+    else if (n->Text == ")" && depth-- == 0) return n;
+  }
+  return nullptr;
+}
+
+// m(key) reads an element, m() the current one; either followed by "=" at the start of a
+// statement assigns it. A map of a basic type, or one declared without a type, is assigned
+// its value as it is; a map of a structure gets the value's member of that structure's name.
+void ConvertAccesses(Tokens& t, const Maps& maps) {
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (tok->Kind != PBSC_Identifier || !maps.names.count(tok->Text)) continue;
+    Token* open = tok->next;
+    if (!open || open->Text != "(") continue;
+    Token* close = MatchingClose(open);
+    if (!close) continue;
+    const std::string n = tok->Text;
+    const std::string s = maps.StructureOf(n);
+    const std::string closer = (s.empty() || s == kNoStruct) ? ")" : "." + s + ")";
+    Token* eq = close->next;
+    Value value = Value::None;
+    if (eq && eq->Text == "=" && StartsStatement(tok)) value = ValueAfter(eq);
+
+    if (close == open->next) {  // the current element
+      if (value == Value::None) {
+        tok->Text = n + ".getData()";
+        StepClear(t, 2);
+        continue;
+      }
+      const std::string call = n + ".setData(";
+      Tokens::ClearText(*tok);
+      StepClear(t, 3);
+      if (value == Value::Single) {
+        Token* v = t.StepForward();
+        v->Text = call + v->Text + ")";
+      } else {
+        eq->Text = call;
+        CloseStatement(t, eq, ")");
+      }
+      continue;
+    }
+
+    if (close == open->next->next) {  // a key of one token
+      const std::string key = open->next->Text;
+      if (value == Value::None) {
+        tok->Text = n + ".getData2(" + key + ")";
+        StepClear(t, 3);
+        continue;
+      }
+      const std::string call = ".setData2(" + key + ", ";
+      StepClear(t, 4);
+      if (value == Value::Single) {
+        Token* v = t.StepForward();
+        v->Text = call + v->Text + closer;
+      } else {
+        eq->Text = call;
+        CloseStatement(t, eq, closer);
+      }
+      continue;
+    }
+
+    // A key of several tokens stays in place as the call's argument, so that the later
+    // passes still convert it (operators, nested accesses, calls); the walk goes on into it.
+    if (value == Value::None) {
+      tok->Text = n + ".getData2(";
+      Tokens::ClearText(*open);
+      continue;
+    }
+    open->Text = ".setData2(";
+    close->Text = ", ";
+    Tokens::ClearText(*eq);
+    CloseStatement(t, eq, closer);
+    t.ReturnTo(open);
+  }
+}
+
+void ConvertStatements(Tokens& t, const Maps& maps) {
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (tok->Kind != PBSC_Identifier) continue;
+    const std::string word = LCase(tok->Text);
+    if (word == "newmap") {
+      Tokens::Empty(*tok);
+      Token* name = StepWithin(t);
+      if (!name) continue;
+      const std::string s = maps.StructureOf(name->Text);
+      if (s == kNoStruct || s.empty()) name->Text += " = new cMap(); ";
+      else name->Text += " = new cMap(" + s + "); ";
+      if (t.NextTokenIs(".")) {
+        t.StepForward();
+        t.DeleteKeepNext();
+      }
+      for (int i = 0; i < 6; ++i) t.DropEmptyNextToken();
+      if (t.NextTokenIs("(")) {
+        t.StepForward();
+        t.Delete();
+      }
+      if (t.NextTokenIs(")")) {
+        t.StepForward();
+        t.Delete();
+      }
+    } else if (word == "cmap.addmapelement" || word == "cmap.findmapelement") {
+      std::string m = ReplaceString(tok->Text, "cMap.", "");
+      Tokens::ClearText(*tok);
+      Token* open = StepWithin(t);
+      if (!open) continue;
+      m += open->Text;
+      Tokens::ClearText(*open);
+      if (!StepWithin(t)) continue;
+      if (t.NextTokenIs(")")) {
+        t.StepForward();
+        m += ")";
+        Tokens::ClearText(*t.Current());
+      }
+      Token* argument = t.Current();
+      argument->Text = ReplaceString(argument->Text, ".getData()", "") + "." + m;
+      // The separator after the map argument goes; the key and the call's ")" stay.
+      Token* reached = nullptr;
+      for (int i = 0; i < 3; ++i) {
+        reached = StepWithin(t);
+        if (!reached) break;
+      }
+      if (reached && reached->Text != ")") Tokens::ClearText(*reached);
+    } else if (word == "cmap.mapkey" || word == "cmap.mapsize") {
+      const std::string m = ReplaceString(tok->Text, "cMap.", "");
+      Tokens::ClearText(*tok);
+      if (!StepClear(t)) continue;
+      Token* argument = StepWithin(t);
+      if (!argument) continue;
+      argument->Text = ReplaceString(argument->Text, ".getData()", "." + m + "()");
+      StepClear(t, 3);
+    }
+  }
+}
+
+}  // namespace
+
+void ConvertMaps(Tokens& t) {
+  Maps maps;
+  CollectDeclarations(t, maps);
+  ConvertAccesses(t, maps);
+  ConvertStatements(t, maps);
+}
+
+}  // namespace tavlen

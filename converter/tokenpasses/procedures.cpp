@@ -1,0 +1,139 @@
+#include "converter/tokenpasses/procedures.h"
+
+#include <string>
+#include <vector>
+
+#include "common/text.h"
+
+namespace tavlen {
+namespace {
+
+// A one-character text. (Assigning a one-character literal trips a false -Wrestrict of GCC 12 at -O3.)
+void SetChar(std::string& text, char c) {
+  text.clear();
+  text.push_back(c);
+}
+
+struct Parameter {
+  std::string name;
+  std::string equals;
+  std::string value;
+};
+
+// One line per parameter with a default: an argument left out (or null) takes the default.
+std::string DefaultLines(const std::vector<Parameter>& parameters) {
+  std::string lines;
+  for (const Parameter& p : parameters) {
+    if (p.name.empty() || p.equals.empty() || p.value.empty()) continue;
+    lines += "if (typeof " + p.name + " === \"undefined\" || " + p.name + " === null) " + p.name + " = " +
+             p.value + ";\r\n";
+  }
+  return lines;
+}
+
+}  // namespace
+
+void ConvertProcedures(Tokens& t) {
+  bool inHead = false, inParameters = false;
+  // Between a parameter's "=" and its default: the default is the next literal or constant,
+  // with the sign written before it ("a = -1", "flag = #True").
+  bool awaitingDefault = false;
+  std::string sign;
+  std::vector<Parameter> parameters;
+  auto takeDefault = [&](Token& tok) {
+    if (!parameters.empty()) parameters.back().value = sign + tok.Text;
+    Tokens::ClearText(tok);
+    awaitingDefault = false;
+    sign.clear();
+  };
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (tok->Kind == PBSC_Identifier) {
+      std::string lower = LCase(tok->Text);
+      if (lower == "procedure" || lower == "proceduredll" || lower == "procedurecdll") {
+        tok->Text = "function";
+        inHead = true;
+      } else if (lower == "procedurereturn") {
+        tok->Text = "return";
+      } else if (lower == "endprocedure") {
+        SetChar(tok->Text, '}');
+      } else if (inParameters) {
+        if (awaitingDefault && !tok->Text.empty()) takeDefault(*tok);
+        else parameters.push_back(Parameter{tok->Text, "", ""});
+      }
+    } else if (tok->Kind == PBSC_Other) {
+      if (tok->Text == "=" && inParameters) {
+        if (!parameters.empty()) SetChar(parameters.back().equals, '=');
+        Tokens::ClearText(*tok);
+        awaitingDefault = true;
+        sign.clear();
+      } else if ((tok->Text == "-" || tok->Text == "+") && inParameters && awaitingDefault && sign.empty()) {
+        sign = tok->Text;
+        Tokens::ClearText(*tok);
+      } else if (tok->Text == "(" && inHead) {
+        inParameters = true;
+      } else if (tok->Text == ")" && inHead) {
+        tok->Text = ") {\r\n" + DefaultLines(parameters);
+        inHead = inParameters = awaitingDefault = false;
+        sign.clear();
+        parameters.clear();
+      } else if (!tok->Text.empty()) {
+        awaitingDefault = false;
+      }
+    } else if ((tok->Kind == PBSC_String || tok->Kind == PBSC_Number) && inParameters) {
+      takeDefault(*tok);
+    }
+  }
+}
+
+void ConvertDebug(Tokens& t) {
+  bool inDebug = false;
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (tok->Kind == PBSC_Identifier && EqualsNoCase(tok->Text, "debug")) {
+      inDebug = true;
+      tok->Text = "cDebugger." + tok->Text + " (";
+    } else if (inDebug && tok->Kind == PBSC_Comment) {
+      inDebug = false;
+      if (tok->prev) tok->prev->Text += ") ";
+    } else if (inDebug && tok->Kind == PBSC_NewLine) {
+      if (tok->prev) tok->prev->Text += ")";
+      inDebug = false;
+    }
+  }
+  // A Debug statement on the last line, with no line end after it, is closed as well.
+  if (inDebug && t.Last()) t.Last()->Text += ")";
+}
+
+void RemoveAddressOperators(Tokens& t) {
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (tok->Text != "@") continue;
+    Tokens::ClearText(*tok);
+    t.StepForward();
+    t.StepForward();
+    Token* open = t.Current();
+    if (open->Text != "(") continue;
+    Token* close = t.StepForward();
+    if (close && close->Text == ")") {
+      Tokens::ClearText(*close);
+      t.StepBack();
+      Tokens::ClearText(*open);
+    }
+  }
+}
+
+void ConvertComments(Tokens& t) {
+  bool raw = false;
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (tok->Kind == PBSC_Identifier) {
+      if (EqualsNoCase(tok->Text, "TVL_Converter_Begin_Raw")) raw = true;
+      else if (EqualsNoCase(tok->Text, "TVL_Converter_End_Raw")) raw = false;
+    } else if (tok->Kind == PBSC_Comment && !raw) {
+      tok->Text = "// " + tok->Text;
+    }
+  }
+}
+
+}  // namespace tavlen

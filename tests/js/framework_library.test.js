@@ -1,0 +1,73 @@
+"use strict";
+const test = require("node:test");
+const assert = require("node:assert/strict");
+const { loadFramework } = require("./framework.js");
+
+// Each case: a call as the framework-name pass writes it, and PureBasic's result.
+function expectAll(cases) {
+  const { run } = loadFramework();
+  for (const [call, want] of cases) assert.deepEqual(run(call), want, call);
+}
+
+test("string functions: 1-based positions, 0 for not found, PureBasic's text rules", () => {
+  expectAll([
+    ['cString.Len("abc")', 3], ['cString.Left("abcdef", 2)', "ab"], ['cString.Left("ab", 5)', "ab"],
+    ['cString.Left("ab", -1)', ""], ['cString.Right("abcdef", 2)', "ef"], ['cString.Right("ab", 9)', "ab"],
+    ['cString.Mid("abcdef", 2, 3)', "bcd"], ['cString.Mid("abcdef", 3)', "cdef"], ['cString.Mid("abc", 0, 2)', "ab"],
+    ['cString.Trim("  a b \\t ")', "a b \t"], ['cString.LTrim("xxaxx", "x")', "axx"], ['cString.RTrim("  a  ")', "  a"],
+    ['cString.UCase("abc\\u00e9\\u00ff\\u00df")', "ABC\u00c9\u00ff\u00df"], ['cString.LCase("ABC\\u00c9\\u00d7")', "abc\u00e9\u00d7"],
+    ['cString.Str(42)', "42"], ['cString.Str(-1.5)', "-1.5"], ['cString.Str(true)', "1"],
+    ['cString.StrF(3.14159, 2)', "3.14"], ['cString.StrD(2, 3)', "2.000"], ['cString.StrF(0.5)', "0.5"],
+    ['cString.ValF("  3.5e1x")', 35], ['cString.ValD("x")', 0],
+    ['cString.Asc("A")', 65], ['cString.Asc("")', 0], ['cString.Chr(233)', "\u00e9"],
+    ['cString.FindString("Hello World", "o")', 5], ['cString.FindString("Hello World", "o", 6)', 8],
+    ['cString.FindString("Hello", "x")', 0], ['cString.FindString("Hello", "")', 0],
+    ['cString.FindString("Hello", "LL", 1, cConstants.PB_String_NoCase)', 3],
+    ['cString.ReplaceString("a-b-c", "-", "+")', "a+b+c"], ['cString.ReplaceString("aaa", "aa", "b")', "ba"],
+    ['cString.ReplaceString("abc", "", "x")', "abc"], ['cString.ReplaceString("AbA", "a", "x", cConstants.PB_String_NoCase)', "xbx"],
+    ['cString.ReplaceString("a-b-c", "-", "+", 0, 3)', "a-b+c"],
+    ['cString.RemoveString("banana", "an")', "ba"],
+    ['cString.CountString("How many ow in Bow", "ow")', 3], ['cString.CountString("aaaa", "aa")', 2], ['cString.CountString("a", "")', 0],
+    ['cString.StringField("a,b,,d", 2, ",")', "b"], ['cString.StringField("a,b,,d", 3, ",")', ""],
+    ['cString.StringField("a,b", 5, ",")', ""], ['cString.StringField("a,b", 0, ",")', ""],
+    ['cString.Space(3)', "   "], ['cString.LSet("ab", 4)', "ab  "], ['cString.RSet("ab", 4, "0")', "00ab"],
+    ['cString.LSet("abcdef", 3)', "abc"], ['cString.Hex(255)', "FF"], ['cString.Hex(-1)', "FFFFFFFFFFFFFFFF"],
+    ['cString.Bin(5)', "101"], ['cString.ReverseString("abc")', "cba"],
+    ['cString.InsertString("Hello", "XX", 2)', "HXXello"], ['cString.InsertString("Hi", "!", 9)', "Hi!"],
+  ]);
+});
+
+test("math functions", () => {
+  expectAll([
+    ["cMath.Abs(-3)", 3], ["cMath.Sqr(16)", 4], ["cMath.Pow(2, 10)", 1024], ["cMath.Int(-2.7)", -2], ["cMath.Int(2.7)", 2],
+    ["cMath.Mod(7.5, 2)", 1.5], ["cMath.Mod(-7, 3)", -1], ["cMath.Sign(-4)", -1], ["cMath.Log10(1000)", 3],
+    ["cMath.Round(2.5, cConstants.PB_Round_Nearest)", 3], ["cMath.Round(-2.5, cConstants.PB_Round_Nearest)", -3],
+    ["cMath.Round(2.1, cConstants.PB_Round_Up)", 3], ["cMath.Round(2.9, cConstants.PB_Round_Down)", 2],
+    ["cMath.Exp(0) + cMath.Log(1) + cMath.Sin(0) + cMath.Cos(0) + cMath.Tan(0)", 2],
+    ["cMath.ASin(1) * 2 === Math.PI && cMath.ACos(1) === 0 && cMath.ATan(0) === 0", true],
+  ]);
+  const { run } = loadFramework();
+  const draws = run("var d = []; for (var i = 0; i < 500; i++) d.push(cMath.Random(3, 1)); d");
+  assert.deepEqual([...new Set(draws)].sort(), [1, 2, 3]);
+  assert.ok(run("var ok = true; for (var i = 0; i < 200; i++) { var r = cMath.Random(5); ok = ok && r >= 0 && r <= 5 && r === Math.floor(r); } ok"));
+});
+
+test("SortArray on an array made by Dim, with the sort options", () => {
+  const { run } = loadFramework();
+  // Dim a(4), as the array converter writes it: five elements, each an empty inner Array.
+  run("var a = new Array(4)\nfor (var c = 0; c <= 4; c ++) a[c] = new Array()\n");
+  run("a[0] = 5; a[1] = 3; a[2] = 9; a[3] = 1;");  // a[4] never assigned: 0
+  run("cSort.SortArray(a, cConstants.PB_Sort_Ascending)");
+  assert.deepEqual(Array.from(run("a")), [0, 1, 3, 5, 9]);
+  run("cSort.SortArray(a, cConstants.PB_Sort_Descending)");
+  assert.deepEqual(Array.from(run("a")), [9, 5, 3, 1, 0]);
+  run('var s = ["b", "A", "c", "a"]; cSort.SortArray(s, cConstants.PB_Sort_Ascending)');
+  assert.deepEqual(Array.from(run("s")), ["A", "a", "b", "c"]);
+  run('cSort.SortArray(s, cConstants.PB_Sort_Ascending | cConstants.PB_Sort_NoCase)');
+  assert.deepEqual(Array.from(run("s")).map((x) => x.toLowerCase()), ["a", "a", "b", "c"]);
+  run("var r = [4, 3, 2, 1]; cSort.SortArray(r, 0, 1, 2)");
+  assert.deepEqual(Array.from(run("r")), [4, 2, 3, 1]);
+  const shuffled = run("var big = []; for (var i = 0; i < 30; i++) big.push(i); cSort.RandomizeArray(big); big");
+  assert.deepEqual(Array.from(shuffled).sort((x, y) => x - y), [...Array(30).keys()]);
+  assert.deepEqual(Array.from(run("var k = [1, 2, 3, 4]; cSort.RandomizeArray(k, 1, 1); k")), [1, 2, 3, 4]);
+});

@@ -1,0 +1,311 @@
+#include "converter/tokenpasses/controlflow.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "converter/run.h"
+#include "converter/tokenpasses/declarations.h"
+#include "converter/tokenpasses/procedures.h"
+#include "converter/tokens.h"
+#include "platform/platform.h"
+
+namespace tavlen {
+namespace {
+
+// The tokens of src as the passes receive them; a "~" stands for a token that an earlier
+// pass emptied (a type suffix, for instance).
+void Load(Tokens& t, const std::string& src) {
+  t.Refill(src);
+  t.Reset();
+  while (Token* tok = t.StepForward())
+    if (tok->Text == "~") Tokens::Empty(*tok);
+}
+
+std::string Convert(void (*pass)(Tokens&), const std::string& src) {
+  Tokens t;
+  Load(t, src);
+  pass(t);
+  return t.Join();
+}
+
+// The join of tokens with these texts: each text followed by one blank ("" is an emptied token).
+std::string J(const std::vector<std::string>& texts) {
+  std::string out;
+  for (const std::string& text : texts) out += text + " ";
+  return out;
+}
+
+struct Case {
+  std::string src;
+  std::string want;
+};
+
+void ExpectAll(void (*pass)(Tokens&), const std::vector<Case>& cases) {
+  for (const Case& c : cases) EXPECT_EQ(Convert(pass, c.src), c.want) << "source: " << c.src;
+}
+
+TEST(ConvertIfBlocks, ConditionsAndBlocks) {
+  ExpectAll(ConvertIfBlocks, {
+      // "=" then a separate ">" is ">="; the single token ">=" stays; "<>" is "!="; "=" is "==".
+      {"If a = > b\nEndIf", J({"if (", "a", ">=", "", "b) {", "\n", "}"})},
+      {"If a =< b\nEndIf", J({"if (", "a", "<=", "", "b) {", "\n", "}"})},
+      {"If a >= b\nEndIf", J({"if (", "a", ">=", "b) {", "\n", "}"})},
+      {"If a <> b\nEndIf", J({"if (", "a", "!=", "b) {", "\n", "}"})},
+      {"If a = 1\nx = 2\nEndIf", J({"if (", "a", "==", "1) {", "\n", "x", "=", "2", "\n", "}"})},
+      // A comment ends the header and stays behind the "{".
+      {"If a = 1 ; note\nEndIf", J({"if (", "a", "==", "1) {", "; note", "\n", "}"})},
+      // Else neither opens nor closes a condition; EndIf closes without ") {".
+      {"If a\nx = 1\nElseIf b = 2\nx = 3\nElse\nx = 4\nEndIf",
+       J({"if (", "a) {", "\n", "x", "=", "1", "\n", "} else if (", "b", "==", "2) {", "\n", "x", "=", "3", "\n",
+          "} else {", "\n", "x", "=", "4", "\n", "}"})},
+      {"IF a\nendif", J({"if (", "a) {", "\n", "}"})},
+      // Strings and identifiers in a condition keep their texts; only Other tokens are rewritten.
+      {"If s = \"=\" + t\nEndIf", J({"if (", "s", "==", "\"=\"", "+", "t) {", "\n", "}"})},
+  });
+}
+
+TEST(ConvertSelectBlocks, BreaksAndLabels) {
+  ExpectAll(ConvertSelectBlocks, {
+      // A break before every case but the first; none before EndSelect; a second block starts afresh.
+      {"Select x\nCase 1\na = 1\nCase 2\nDefault\nEndSelect\nSelect y\nCase 5\nEndSelect",
+       J({"switch (", "x) {", "\n", "case", "1:", "\n", "a", "=", "1", "\n", "break;", "\n", "case", "2:", "\n",
+          "break;", "\n", "default:", "\n", "}", "\n", "switch (", "y) {", "\n", "case", "5:", "\n", "}"})},
+      // Each value of a list is a label of its own; commas inside a call stay.
+      {"Select x\nCase 1, 2\nCase Max(3, 4), 5\nEndSelect",
+       J({"switch (", "x) {", "\n", "case", "1:", "case", "2:", "\n", "break;", "\n", "case", "Max", "(", "3", ",",
+          "4", "):", "case", "5:", "\n", "}"})},
+      // "=" stays on Select and Case lines; a comment ends the header; To stays.
+      {"Select a = b ; c\nCase 1 To 3 ; d\nEndSelect",
+       J({"switch (", "a", "=", "b) {", "; c", "\n", "case", "1", "To", "3:", "; d", "\n", "}"})},
+  });
+}
+
+TEST(ConvertSelectBlocks, NestedBlocksKeepTheirOwnFirstCase) {
+  // The inner block gets no break before its first case; the outer block's next case still gets one.
+  EXPECT_EQ(Convert(ConvertSelectBlocks,
+                    "Select x\nCase 1\nSelect y\nCase 10\nCase 20\nEndSelect\nCase 2\nEndSelect"),
+            J({"switch (", "x) {", "\n", "case", "1:", "\n", "switch (", "y) {", "\n", "case", "10:", "\n", "break;",
+               "\n", "case", "20:", "\n", "}", "\n", "break;", "\n", "case", "2:", "\n", "}"}));
+}
+
+TEST(ConvertSelectBlocks, InsertedBreakTokens) {
+  Tokens t;
+  Load(t, "Select x\nCase 1\nCase 2\nEndSelect");
+  ConvertSelectBlocks(t);
+  std::vector<const Token*> found;
+  for (Token* tok = t.First(); tok; tok = tok->next)
+    if (tok->Text == "break;") found.push_back(tok);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0]->Kind, PBSC_Identifier);
+  EXPECT_EQ(found[0]->Line, 0);
+  ASSERT_NE(found[0]->next, nullptr);
+  EXPECT_EQ(found[0]->next->Kind, PBSC_NewLine);
+  EXPECT_EQ(found[0]->next->Line, 0);
+  EXPECT_EQ(found[0]->next->next->Text, "case");
+}
+
+TEST(ConvertForLoops, Headers) {
+  ExpectAll(ConvertForLoops, {
+      {"For i = 1 To 10\nNext", J({" for ( ", "", "", "", "", "var i=1;i<=10; i++) {", "\n", "}"})},
+      {"For i = 10 To 1 Step -1\nNext i",
+       J({" for ( ", "", "", "", "", "", "", "", "var i=10;i>=1; i=i-1) {", "\n", "", "}"})},
+      {"For i = 0 To 10 Step 2\nNext", J({" for ( ", "", "", "", "", "", "", "var i=0;i<=10; i=i+2) {", "\n", "}"})},
+      // Expressions of any length, joined without blanks; "=" is not rewritten.
+      {"For i = a + 1 To Len(s) - 1 Step n * 2\nNext",
+       J({" for ( ", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "var i=a+1;i<=Len(s)-1; i=i+n*2) {",
+          "\n", "}"})},
+      // A step given by a constant counts as upward, whatever its value.
+      {"For i = 5 To 0 Step Down\nNext", J({" for ( ", "", "", "", "", "", "", "var i=5;i<=0; i=i+Down) {", "\n", "}"})},
+      // A comment ends the header and stays; Next with a name and a comment leaves only "}".
+      {"For i = 1 To 3 ; loop\nNext i ; done\nx",
+       J({" for ( ", "", "", "", "", "var i=1;i<=3; i++) {", "; loop", "\n", "", "", "}", "\n", "x"})},
+      {"for I = 1 to 2\nnext", J({" for ( ", "", "", "", "", "var I=1;I<=2; I++) {", "\n", "}"})},
+  });
+}
+
+TEST(ConvertWhileLoops, Headers) {
+  ExpectAll(ConvertWhileLoops, {
+      {"While a = 1\nWend", J({"while (a==1) {", "", "", "", "\n", "}"})},
+      {"While a <> b & & c = > 2\nWend", J({"while (a!=b&&c>=2) {", "", "", "", "", "", "", "", "", "", "\n", "}"})},
+      // A comment ends the header and stays.
+      {"While x < 3 ; loop\nWend", J({"while (x<3) {", "", "", "", "; loop", "\n", "}"})},
+  });
+}
+
+TEST(ConvertRepeatLoops, UntilAndForEver) {
+  ExpectAll(ConvertRepeatLoops, {
+      {"Repeat\nx = 1\nUntil x = 1", J({"do {", "\n", "x", "=", "1", "\n", "", "", "", " } while ( !(x==1) );"})},
+      {"Repeat\nForEver", J({"do {", "\n", " } while ( true );"})},
+      // Each Until takes only the condition of its own line; a comment stays behind.
+      {"Repeat\nUntil a = 1 ; c\nRepeat\nUntil b <> 2\n",
+       J({"do {", "\n", "", "", "", " } while ( !(a==1) );", "; c", "\n", "do {", "\n", "", "", "",
+          " } while ( !(b!=2) );", "\n"})},
+      {"Repeat\nUntil\n", J({"do {", "\n", " } while ( !() );", "\n"})},
+  });
+}
+
+// Whole programs: the passes of this module in the order of the conversion chain, the
+// joined tokens run under node with a console double of the framework's debugger. The
+// sources are written as the chain's inline rewrites leave them (constants such as #True
+// already "true", "\" field access already ".", a structured variable already "= new T()").
+std::string Chain(const std::string& src) {
+  Run run;
+  run.print = [](const std::string&) {};
+  Load(run.tokens, src);
+  Tokens& t = run.tokens;
+  if (!ConvertDeclarations(run)) return "";
+  ConvertStaticVariables(t);
+  ConvertEnumerations(t);
+  ConvertSelectBlocks(t);
+  if (!ConvertStructures(run)) return "";
+  ConvertDimArrays(t);
+  ConvertProcedures(t);
+  ConvertDebug(t);
+  RemoveAddressOperators(t);
+  ConvertComments(t);
+  ConvertForLoops(t);
+  ConvertWhileLoops(t);
+  ConvertRepeatLoops(t);
+  ConvertIfBlocks(t);
+  return t.Join();
+}
+
+// What the converted program prints through cDebugger.Debug, one line per call.
+std::vector<std::string> RunUnderNode(const std::string& script) {
+  // Tests run in processes of their own, possibly at the same time as others.
+  std::string path = platform::TempFolder() + "tavlen_flow_test_" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                     std::to_string(std::random_device{}()) + ".js";
+  std::string prelude = "var cDebugger = { Debug: function (v) { console.log(String(v)); } };\n";
+  EXPECT_TRUE(platform::WritePrivateFile(path, prelude + script));
+  std::vector<std::string> lines;
+  auto node = platform::RunProgramWithOutput("node", {path}, "");
+  if (!node) {
+    ADD_FAILURE() << "node cannot be started";
+  } else {
+    while (node->IsRunning()) lines.push_back(node->ReadLine());
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    EXPECT_EQ(node->ExitCode(), 0) << script;
+  }
+  platform::DeleteFile(path);
+  return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(ConvertedPrograms, ProcedureWithDefaultsCalledFromALoop) {
+  std::string js = Chain(
+      "Procedure ~ ~ Add(a ~ ~, b ~ ~ = 10)\n"
+      "  ProcedureReturn a + b\n"
+      "EndProcedure\n"
+      "Procedure Scale(v, f = -2, on = true)\n"
+      "  If on\n"
+      "    ProcedureReturn v * f\n"
+      "  EndIf\n"
+      "  ProcedureReturn v\n"
+      "EndProcedure\n"
+      "For i = 1 To 3\n"
+      "  Debug Add(i)\n"
+      "  Debug Add(i, -i) ; zero\n"
+      "Next\n"
+      "Debug Scale(3)\n"
+      "Debug Scale(3, 5, false)\n");
+  EXPECT_EQ(RunUnderNode(js), (Lines{"11", "0", "12", "0", "13", "0", "-6", "3"})) << js;
+}
+
+TEST(ConvertedPrograms, SelectInsideAFor) {
+  std::string js = Chain(
+      "For i = 1 To 5\n"
+      "  Select i\n"
+      "    Case 1, 2\n"
+      "      Debug \"low\"\n"
+      "    Case 3\n"
+      "      Select i * 2\n"
+      "        Case 5\n"
+      "          Debug \"never\"\n"
+      "        Case 6, 7\n"
+      "          Debug \"six\"\n"
+      "      EndSelect\n"
+      "    Default\n"
+      "      Debug \"high\"\n"
+      "  EndSelect\n"
+      "Next\n"
+      "For k = 10 To 0 Step -5\n"
+      "  Debug k\n"
+      "Next k\n");
+  EXPECT_EQ(RunUnderNode(js), (Lines{"low", "low", "six", "high", "high", "10", "5", "0"})) << js;
+}
+
+TEST(ConvertedPrograms, EnumerationAndStructureTogether) {
+  std::string js = Chain(
+      "Enumeration\n"
+      "  #Small\n"
+      "  #Medium\n"
+      "  #Big = 10\n"
+      "  #Huge\n"
+      "EndEnumeration\n"
+      "Structure Item\n"
+      "  size ~ ~\n"
+      "  name ~ ~\n"
+      "EndStructure\n"
+      "Define it = new Item()\n"
+      "it.size = #Huge\n"
+      "it.name = \"box\"\n"
+      "Debug it.size\n"
+      "Debug it.name\n"
+      "Debug #Medium + #Big\n");
+  EXPECT_EQ(RunUnderNode(js), (Lines{"11", "box", "11"})) << js;
+}
+
+TEST(ConvertedPrograms, TwoDimensionalDimFilledAndRead) {
+  std::string js = Chain(
+      "c = 7\n"
+      "Dim grid ~ ~ (2, 3)\n"
+      "For x = 0 To 2\n"
+      "  For y = 0 To 3\n"
+      "    grid(x, y) = x * 10 + y\n"
+      "  Next\n"
+      "Next\n"
+      "Debug grid(2, 3)\n"
+      "Debug grid(1, 0) + grid(0, 2)\n"
+      "n = 1\n"
+      "Dim last(n + 1, 2)\n"
+      "last(n + 1, 2) = 5\n"
+      "Debug last(2, 2)\n"
+      "Debug c\n");
+  EXPECT_EQ(RunUnderNode(js), (Lines{"23", "12", "5", "7"})) << js;
+}
+
+TEST(ConvertedPrograms, StaticKeepsItsValueAndLoopsRun) {
+  std::string js = Chain(
+      "Procedure Counter()\n"
+      "  Static ~ ~ count = 5\n"
+      "  count = count + 1\n"
+      "  ProcedureReturn count\n"
+      "EndProcedure\n"
+      "Debug Counter()\n"
+      "Debug Counter()\n"
+      "i = 0\n"
+      "While i < 3\n"
+      "  i = i + 1\n"
+      "Wend\n"
+      "Debug i\n"
+      "Repeat\n"
+      "  i = i - 1\n"
+      "Until i = 0 || i < 0\n"
+      "Debug i\n"
+      "If i <> 0\n"
+      "  Debug \"no\"\n"
+      "ElseIf i = > 0\n"
+      "  Debug \"zero\"\n"
+      "Else\n"
+      "  Debug \"no\"\n"
+      "EndIf\n");
+  EXPECT_EQ(RunUnderNode(js), (Lines{"6", "7", "3", "0", "zero"})) << js;
+}
+
+}  // namespace
+}  // namespace tavlen

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "converter/run.h"
+#include "converter/tokenpasses/convert.h"
+
+namespace tavlen {
+namespace {
+
+// A framework without rows, so that the chain does not depend on a framework.db on disk.
+class NoFramework : public FrameworkSource {
+ public:
+  void ForEachFunction(const std::function<void(const std::string&, const std::string&)>&) const override {}
+  void ForEachConstant(const std::function<void(const std::string&)>&) const override {}
+};
+
+using Rewrite = void (*)(Tokens&);
+
+// The source through one rewrite alone, joined as the driver joins.
+std::string Apply(Rewrite rewrite, const std::string& source) {
+  Tokens t;
+  t.Refill(source);
+  rewrite(t);
+  return t.Join();
+}
+
+struct Case {
+  std::string source;
+  std::string joined;
+};
+
+void ExpectAll(Rewrite rewrite, const std::vector<Case>& cases) {
+  for (const Case& c : cases) EXPECT_EQ(Apply(rewrite, c.source), c.joined) << "source: " << c.source;
+}
+
+TEST(ConvertRewrites, ColonSplit) {
+  ExpectAll(ColonSplit, {
+                            {"a = 1 : b = 2", "a = 1 \n b = 2 "},
+                            {"x = \":\" ; a:b", "x = \":\" ; a:b "},  // inside a string or comment it stays
+                        });
+  Tokens t;
+  t.Refill("a:b");
+  ColonSplit(t);
+  t.Select(1);
+  EXPECT_EQ(t.Current()->Kind, PBSC_NewLine);
+}
+
+TEST(ConvertRewrites, LineContinuation) {
+  ExpectAll(LineContinuation, {
+                                  {"f(a,\nb)", "f ( a , b ) "},
+                                  {"x = a AND\nb", "x = a AND b "},
+                                  {"x = a or\n\n\nb", "x = a or b "},  // every line end in a row goes
+                                  {"x = a +\nb", "x = a + b "},
+                                  {"x = a |\nb", "x = a | b "},
+                                  {"x = a XOr\nb", "x = a XOr b "},
+                                  {"x = a -\nb", "x = a - \n b "},
+                                  {"x = a &\nb", "x = a & \n b "},
+                                  {"\nx", "\n x "},  // the first token has nothing before it
+                                  {"x = \",\"\nb", "x = \",\" \n b "},
+                              });
+}
+
+TEST(ConvertRewrites, ConstantTexts) {
+  ExpectAll(ConstantTexts, {
+                               {"s = #CRLF$", "s = cString.Chr(13) + cString.Chr(10) "},
+                               {"s = #crlf$", "s = cString.Chr(13) + cString.Chr(10) "},
+                               {"s = #LFCR$", "s = cString.Chr(10) + cString.Chr(13) "},
+                               {"n = #TAB", "n = 9 "},
+                               {"s = #TAB$", "s = cString.Chr(9) "},
+                               {"s = #DQUOTE$ + #DoubleQuote$", "s = cString.Chr(34) + cString.Chr(34) "},
+                               {"s = #DEL$ + #ESC$ + #SOH$", "s = cString.Chr(127) + cString.Chr(27) + cString.Chr(1) "},
+                               {"p = #NUL : q = #Null$", "p = null : q = null "},
+                               {"b = #True Or #False", "b = true Or false "},
+                               {"r = #PI", "r = Math.PI "},
+                               {"c = #MyConst$ + #PB_Any", "c = #MyConst$ + #PB_Any "},
+                               {"s = \"#tab\"", "s = \"#tab\" "},
+                           });
+  // Every one-character constant of the table.
+  const std::vector<std::pair<std::string, int>> codes = {
+      {"ack", 6},  {"bel", 7},  {"bs", 8},   {"can", 24}, {"cr", 13},  {"dc1", 17}, {"dc2", 18},
+      {"dc3", 19}, {"dc4", 20}, {"del", 127}, {"dle", 16}, {"doublequote", 34}, {"dquote", 34},
+      {"em", 25},  {"enq", 5},  {"eot", 4},  {"esc", 27}, {"etb", 23}, {"etx", 3},  {"ff", 12},
+      {"fs", 28},  {"gs", 29},  {"ht", 9},   {"lf", 10},  {"nak", 21}, {"rs", 30},  {"si", 15},
+      {"so", 14},  {"soh", 1},  {"stx", 2},  {"sub", 26}, {"tab", 9},  {"us", 31},  {"vt", 11},
+  };
+  for (const auto& [name, code] : codes)
+    EXPECT_EQ(Apply(ConstantTexts, "#" + name + "$"), "cString.Chr(" + std::to_string(code) + ") ") << name;
+  Tokens t;
+  t.Refill("#TAB");
+  ConstantTexts(t);
+  EXPECT_EQ(t.First()->Kind, PBSC_Identifier);
+}
+
+TEST(ConvertRewrites, PointerStringDebuggerDeclareBool) {
+  ExpectAll(PointerAndStringSuffixes, {
+                                          {"*name$ = a$", "name = a "},
+                                          {"x = a * *p", "x = a * p "},
+                                          {"s = \"$\"", "s = \"$\" "},
+                                      });
+  ExpectAll(DebuggerStatement, {{"CallDebugger", "debugger "}, {"CALLDEBUGGER : x", "debugger : x "},
+                                {"CallDebuggerNow", "CallDebuggerNow "}});
+  ExpectAll(DeclareLines, {
+                              {"Declare.s Greet(name.s)\nx = 1", "         \n x = 1 "},
+                              {"x = 1\nDECLARE f(a)", "x = 1 \n      "},  // no line end: to the end
+                              {"DeclareModule m\n", "DeclareModule m \n "},
+                          });
+  ExpectAll(BoolRemoval, {{"b = Bool(x > 1)", "b =  ( x > 1 ) "}, {"b = BOOL(x)", "b =  ( x ) "}});
+}
+
+TEST(ConvertRewrites, IncrementStatements) {
+  ExpectAll(IncrementStatements, {
+                                     {"x = 0\nx + 1", "x = 0 \n x += 1 "},
+                                     {"x = 0\ncount - 2 * n", "x = 0 \n count -= 2 * n "},
+                                     {"x + 1", "x + 1 "},  // first line: no line end before it
+                                     {"x = 0\ny = x + 1", "x = 0 \n y = x + 1 "},
+                                     {"x = 0\ny = -1", "x = 0 \n y = - 1 "},
+                                     {"x = 0\n= + 1", "x = 0 \n = + 1 "},
+                                     {"\n+", "\n + "},
+                                     // A keyword before the sign starts an expression, not an increment.
+                                     {"x = 0\nProcedureReturn -1", "x = 0 \n ProcedureReturn - 1 "},
+                                     {"x = 0\nDebug -x", "x = 0 \n Debug - x "},
+                                     {"x = 0\nCase -1", "x = 0 \n Case - 1 "},
+                                 });
+}
+
+TEST(ConvertRewrites, StringsSwitchesNumbers) {
+  ExpectAll(StringBackslashes, {{"p = \"C:\\temp\"", "p = \"C:\\\\temp\" "},
+                                {"x = a \\ b ; c:\\d", "x = a \\ b ; c:\\d "}});
+  ExpectAll(DebuggerSwitches, {{"EnableDebugger", "cDebugger.EnableDebugger() "},
+                               {"disabledebugger", "cDebugger.disabledebugger() "},
+                               {"ENABLEDEBUGGER\n", "cDebugger.ENABLEDEBUGGER() \n "}});
+  ExpectAll(HexadecimalNumbers, {{"x = $FF + 10", "x = cString.Val(\"$FF\") + 10 "},
+                                 {"s = \"$FF\"", "s = \"$FF\" "}});
+}
+
+TEST(ConvertRewrites, TypeSuffixes) {
+  ExpectAll(TypeSuffixes, {
+                              {"Define a.s, b.I", "Define a   , b   "},
+                              {"Define p.Point, s", "Define p . Point , s "},  // s is no suffix here
+                              {"x = s", "x = s "},
+                          });
+}
+
+TEST(ConvertRewrites, StructuredVariables) {
+  // As the chain runs it: after the type suffixes.
+  auto both = [](Tokens& t) {
+    TypeSuffixes(t);
+    StructuredVariables(t);
+  };
+  std::vector<Case> cases = {
+      {"Define p.Point, s.s", "Define p   = new Point() , s   "},
+      {"Define p.Point, i", "Define p   = new Point() , i "},
+      {"Procedure f(p.Point, n.i)", "Procedure f ( p   , n   ) "},
+      // The first ")" ends the parentheses, a line end does too.
+      {"f(g(1), p.Point)", "f ( g ( 1 ) , p   = new Point() ) "},
+      {"f(a\np.Point", "f ( a \n p   = new Point() "},
+  };
+  for (const Case& c : cases) {
+    Tokens t;
+    t.Refill(c.source);
+    both(t);
+    EXPECT_EQ(t.Join(), c.joined) << c.source;
+  }
+  Tokens t;
+  t.Refill("f(p.Point)");
+  both(t);
+  t.Select(4);
+  EXPECT_EQ(t.Current()->Kind, PBSC_Identifier);  // a cleared name keeps its kind
+}
+
+TEST(ConvertRewrites, KeywordsAndOperators) {
+  ExpectAll(KeywordsAndOperators, {
+                                      {"If a AND Not b Or c", "If a && ! b || c "},
+                                      {"x = TRUE : y = False", "x = true : y = false "},
+                                      {"BREAK\nContinue", "break \n continue "},
+                                      {"x = p\\x", "x = p . x "},
+                                      {"x = a | b XOr c % 2 ! d", "x = a | b XOr c % 2 ! d "},
+                                      {"s = \"and\" ; or", "s = \"and\" ; or "},
+                                      // "&" is bitwise in both languages
+                                      {"x = a & $F", "x = a & $F "},
+                                  });
+}
+
+TEST(ConvertToJavaScript, EmptyInputGivesEmptyText) {
+  tavlen::Run run;
+  NoFramework none;
+  run.framework = &none;
+  EXPECT_EQ(ConvertToJavaScript(run, ""), "");
+}
+
+TEST(ConvertToJavaScript, ChainOverOneRefill) {
+  tavlen::Run run;
+  NoFramework none;
+  run.framework = &none;
+  // CR LF becomes LF; every rewrite sees what the ones before it left.
+  EXPECT_EQ(ConvertToJavaScript(run, "x = 1\r\nx + 1 : y - 2\r\n"), "x = 1 \n x += 1 \n y -= 2 \n ");
+  EXPECT_EQ(ConvertToJavaScript(run, "s.s = #CRLF$ + \"a\\b\"\n"),
+            "s   = cString.Chr(13) + cString.Chr(10) + \"a\\\\b\" \n ");
+  EXPECT_EQ(ConvertToJavaScript(run, "a = $10 +\n  CallDebugger\n"), "a = cString.Val(\"$10\") + debugger \n ");
+  EXPECT_EQ(ConvertToJavaScript(run, "Declare f()\nx = 1"), "    \n x = 1 ");
+}
+
+bool Stop(Run&) { return false; }
+bool MarkFirst(Run& run) {
+  run.tokens.First()->Text = "ran";
+  return true;
+}
+
+TEST(ConvertToJavaScript, StoppingPassEndsTheChain) {
+  tavlen::Run run;
+  run.tokens.Refill("x");
+  const TokenPass passes[] = {{"stop", Stop}, {"after", MarkFirst}};
+  EXPECT_FALSE(RunTokenPasses(run, passes));
+  EXPECT_EQ(run.tokens.First()->Text, "x");
+  const TokenPass go[] = {{"after", MarkFirst}};
+  EXPECT_TRUE(RunTokenPasses(run, go));
+  EXPECT_EQ(run.tokens.First()->Text, "ran");
+}
+
+}  // namespace
+}  // namespace tavlen

@@ -1,0 +1,211 @@
+#include "converter/tokenpasses/declarations.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "converter/run.h"
+#include "converter/tokens.h"
+
+namespace tavlen {
+namespace {
+
+// The tokens of src as the passes receive them; a "~" stands for a token that an earlier
+// pass emptied (the "." and the letter of a basic type suffix).
+void Load(Tokens& t, const std::string& src) {
+  t.Refill(src);
+  t.Reset();
+  while (Token* tok = t.StepForward())
+    if (tok->Text == "~") Tokens::Empty(*tok);
+}
+
+std::string J(const std::vector<std::string>& texts) {
+  std::string out;
+  for (const std::string& text : texts) out += text + " ";
+  return out;
+}
+
+std::string Convert(void (*pass)(Tokens&), const std::string& src) {
+  Tokens t;
+  Load(t, src);
+  pass(t);
+  return t.Join();
+}
+
+struct Case {
+  std::string src;
+  std::string want;
+};
+
+void ExpectAll(void (*pass)(Tokens&), const std::vector<Case>& cases) {
+  for (const Case& c : cases) EXPECT_EQ(Convert(pass, c.src), c.want) << "source: " << c.src;
+}
+
+// A run whose console lines are captured.
+struct Captured {
+  Run run;
+  std::vector<std::string> lines;
+  explicit Captured(const std::string& src) {
+    run.print = [this](const std::string& line) { lines.push_back(line); };
+    Load(run.tokens, src);
+  }
+};
+
+TEST(ConvertDeclarations, KeywordsBecomeVar) {
+  Captured c("Global x\nProtected y\ndefine z\nGlobal ~ ~ n = 1\nShared s");
+  EXPECT_TRUE(ConvertDeclarations(c.run));
+  EXPECT_EQ(c.run.tokens.Join(),
+            J({"var", "x", "\n", "var", "y", "\n", "var", "z", "\n", "var", "", "", "n", "=", "1", "\n", "Shared", "s"}));
+  EXPECT_TRUE(c.lines.empty());
+  EXPECT_EQ(c.run.ErrorFlag, 0);
+}
+
+TEST(ConvertDeclarations, TypedKeywordIsRejected) {
+  Captured c("Global a\n\n\n\n\n\n\n\n\n\n\nGlobal.Point origin\nGlobal b");
+  EXPECT_FALSE(ConvertDeclarations(c.run));
+  EXPECT_EQ(c.lines, (std::vector<std::string>{"", "Line 12: Typed declaration keywords are not allowed (yet)",
+                                               "Not allowed: Global.Point myVar", "Better use:  Global myVar.Point",
+                                               ""}));
+  EXPECT_EQ(c.run.ErrorFlag, 1);
+  // The walk stopped: what came before is rewritten, what follows is not.
+  EXPECT_EQ(c.run.tokens.First()->Text, "var");
+  EXPECT_EQ(c.run.tokens.Last()->prev->Text, "Global");
+}
+
+TEST(ConvertStaticVariables, DeclarationAndUses) {
+  ExpectAll(ConvertStaticVariables, {
+      // Uses spelled the same way, up to EndProcedure; other letter case stays.
+      {"Procedure p()\nStatic count\ncount + 1\nCount = 0\nEndProcedure\ncount = 2",
+       J({"Procedure", "p", "(", ")", "\n", "", "arguments.callee.count", "\n", "arguments.callee.count", "+", "1",
+          "\n", "Count", "=", "0", "\n", "EndProcedure", "\n", "count", "=", "2"})},
+      // A type on the keyword leaves emptied tokens before the name.
+      {"Static ~ ~ n\nn = 1\nEndProcedure",
+       J({"", "", "", "arguments.callee.n", "\n", "arguments.callee.n", "=", "1", "\n", "EndProcedure"})},
+      // A start value is assigned on the first call only.
+      {"Static total ~ ~ = 5\nEndProcedure",
+       J({"if (arguments.callee.total === undefined)", "arguments.callee.total", "", "", "=", "5", "\n",
+          "EndProcedure"})},
+      // Without an EndProcedure the scan stops at the end of the tokens.
+      {"Static a\na", J({"", "arguments.callee.a", "\n", "arguments.callee.a"})},
+      // Static alone on its line names nothing.
+      {"Static\nx\nEndProcedure", J({"", "\n", "x", "\n", "EndProcedure"})},
+  });
+}
+
+TEST(ConvertEnumerations, CountersAcrossBlocks) {
+  ExpectAll(ConvertEnumerations, {
+      {"Enumeration\n#Red\n#Green\n#Blue\nEndEnumeration\nEnumeration\n#A\nEndEnumeration",
+       J({"", "\n", "var Red = 0", "\n", "var Green = 1", "\n", "var Blue = 2", "\n", "", "\n", "", "\n",
+          "var A = 0", "\n", ""})},
+      // Named blocks go on counting.
+      {"Enumeration Colors\n#R\n#G\nEndEnumeration\nEnumeration Colors\n#B\n#W\nEndEnumeration",
+       J({"", "", "\n", "var R = 0", "\n", "var G = 1", "\n", "", "\n", "", "", "\n", "var B = 2", "\n", "var W = 3",
+          "\n", ""})},
+      // "#PB_Compiler_EnumerationValue" continues the block before it.
+      {"Enumeration\n#A\nEndEnumeration\nEnumeration #PB_Compiler_EnumerationValue\n#B\nEndEnumeration",
+       J({"", "\n", "var A = 0", "\n", "", "\n", "", "", "", "\n", "var B = 1", "\n", ""})},
+      // Outside a block a constant only loses its "#"; a lone "#" is emptied.
+      {"#Width = 10\nx = #Width", J({"Width", "=", "10", "\n", "x", "=", "Width"})},
+      // A start value after the keyword names the block, which counts from 0.
+      {"Enumeration 5\n#A\nEndEnumeration", J({"", "", "\n", "var A = 0", "\n", ""})},
+  });
+}
+
+TEST(ConvertEnumerations, ConstantWithItsOwnValue) {
+  ExpectAll(ConvertEnumerations, {
+      // The constant takes its value and the ones after it count on from it.
+      {"Enumeration\n#A\n#Big = 100\n#C\nEndEnumeration",
+       J({"", "\n", "var A = 0", "\n", "var Big", "=", "100", "\n", "var C = 101", "\n", ""})},
+      {"Enumeration\n#M = -2\n#N\nEndEnumeration", J({"", "\n", "var M", "=", "-", "2", "\n", "var N = -1", "\n", ""})},
+      {"Enumeration\n#B = %101\n#I\nEndEnumeration", J({"", "\n", "var B", "=", "%101", "\n", "var I = 6", "\n", ""})},
+      // An expression: the next constants count on from the constant's name; names in the
+      // value lose their "#" without being declared.
+      {"Enumeration\n#A\n#F = #A << 3\n#G\nEndEnumeration",
+       J({"", "\n", "var A = 0", "\n", "var F", "=", "A", "<<", "3", "\n", "var G = F + 1", "\n", ""})},
+      // A named block keeps the value for its next block.
+      {"Enumeration K\n#X = 7\nEndEnumeration\nEnumeration K\n#Y\nEndEnumeration",
+       J({"", "", "\n", "var X", "=", "7", "\n", "", "\n", "", "", "\n", "var Y = 8", "\n", ""})},
+  });
+}
+
+TEST(ConvertEnumerations, HexadecimalValue) {
+  // The hexadecimal step has made $10 one number token holding a call of cString.Val.
+  Tokens t;
+  Load(t, "Enumeration\n#H = 16\n#I\nEndEnumeration");
+  for (Token* tok = t.First(); tok; tok = tok->next)
+    if (tok->Text == "16") tok->Text = "cString.Val(\"$10\")";
+  ConvertEnumerations(t);
+  EXPECT_EQ(t.Join(), J({"", "\n", "var H", "=", "cString.Val(\"$10\")", "\n", "var I = 17", "\n", ""}));
+}
+
+TEST(ConvertStructures, ConstructorFunctions) {
+  Captured c("Structure Point\nx ~ ~\ny ~ ~\nEndStructure\nStructure Segment\na.Point\nb.Point\nlabel ~ ~\nEndStructure");
+  EXPECT_TRUE(ConvertStructures(c.run));
+  EXPECT_EQ(c.run.tokens.Join(),
+            J({"", "", "\n", "", "", "", "\n", "", "", "", "\n",
+               "var Point = (function () { \nfunction Point() { \nthis.x = null;\nthis.y = null;\n} return Point;})();",
+               "\n", "", "", "\n", "", "", "", "\n", "", "", "", "\n", "", "", "", "\n",
+               "var Segment = (function () { \nfunction Segment() { \nthis.a = new Point;\nthis.b = new Point;\n"
+               "this.label = null;\n} return Segment;})();"}));
+  EXPECT_EQ(c.run.tokens.Last()->Kind, PBSC_Other);
+  EXPECT_TRUE(c.lines.empty());
+}
+
+TEST(ConvertStructures, FieldWithoutTypeKeepsTheNextLine) {
+  Captured c("Structure S\nx\ny ~ ~\nEndStructure");
+  EXPECT_TRUE(ConvertStructures(c.run));
+  EXPECT_EQ(c.run.tokens.Join(), J({"", "", "\n", "", "\n", "", "", "", "\n",
+                                    "var S = (function () { \nfunction S() { \nthis.x = null;\nthis.y = null;\n} "
+                                    "return S;})();"}));
+}
+
+TEST(ConvertStructures, ListFieldIsRejected) {
+  Captured c("\n\n\n\n\nStructure S\nList items ~ ~ ( )\nEndStructure");
+  EXPECT_FALSE(ConvertStructures(c.run));
+  EXPECT_EQ(c.lines,
+            (std::vector<std::string>{"", "Line 7: LinkedLists in Structures are not supported (yet)", ""}));
+  EXPECT_EQ(c.run.ErrorFlag, 1);
+}
+
+TEST(ConvertDimArrays, Declarations) {
+  const std::string loop = "for (var TVL_DimIndex = 0; TVL_DimIndex <= ";
+  ExpectAll(ConvertDimArrays, {
+      {"Dim grid(10, 20)", J({"", "", "", "", "", "", "var grid = new Array(10)\n" + loop +
+                                                      "10; TVL_DimIndex ++) grid[TVL_DimIndex] = new Array(20)\n"})},
+      // One dimension: the loop line with an empty inner Array, also after a two-dimensional Dim.
+      {"Dim a(1, 2)\nDim row ~ ~ (5)",
+       J({"", "", "", "", "", "", "var a = new Array(1)\n" + loop + "1; TVL_DimIndex ++) a[TVL_DimIndex] = new Array(2)\n",
+          "\n", "", "", "", "", "", "",
+          "var row = new Array(5)\n" + loop + "5; TVL_DimIndex ++) row[TVL_DimIndex] = new Array()\n"})},
+      // The size and the loop bound are the whole first dimension.
+      {"Dim a(n + 1)", J({"", "", "", "", "", "", "var a = new Array(n+1)\n" + loop +
+                                                   "n+1; TVL_DimIndex ++) a[TVL_DimIndex] = new Array()\n"})},
+      // The inner size is the first token after the last ",".
+      {"Dim c(2, 3, k + 1)",
+       J({"", "", "", "", "", "", "", "", "", "",
+          "var c = new Array(2)\n" + loop + "2; TVL_DimIndex ++) c[TVL_DimIndex] = new Array(k)\n"})},
+      // A structure type; "var" of a Global in front stays for the final text pass.
+      {"var Dim p.Point(3)", J({"var", "", "", "", "", "", "", "var p = new Array(3)\n" + loop +
+                                                            "3; TVL_DimIndex ++) p[TVL_DimIndex] = new Array()\n"})},
+  });
+}
+
+TEST(ConvertDimArrays, Accesses) {
+  auto decl = [](const std::string& name, const std::string& size) {
+    return "var " + name + " = new Array(" + size + ")\nfor (var TVL_DimIndex = 0; TVL_DimIndex <= " + size +
+           "; TVL_DimIndex ++) " + name + "[TVL_DimIndex] = new Array()\n";
+  };
+  ExpectAll(ConvertDimArrays, {
+      {"g(x, y) = 1\nDim g(5)", J({"g", "[", "x", "][", "y", "]", "=", "1", "\n", "", "", "", "", decl("g", "5")})},
+      // An access inside an index is converted too; calls inside keep their parentheses.
+      {"Dim a(3)\nDim b(3)\nx = a(b(1), Len(s))\ny = a()",
+       J({"", "", "", "", decl("a", "3"), "\n", "", "", "", "", decl("b", "3"), "\n", "x", "=", "a", "[", "b", "[", "1",
+          "]", "][", "Len", "(", "s", ")", "]", "\n", "y", "=", "a", "", ""})},
+      // The brackets stop at "=" and at the line end; other letter case is another name.
+      {"Dim a(3)\nA(1) = a(2", J({"", "", "", "", decl("a", "3"), "\n", "A", "(", "1", ")", "=", "a", "[", "2"})},
+  });
+}
+
+}  // namespace
+}  // namespace tavlen
