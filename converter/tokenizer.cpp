@@ -41,15 +41,6 @@ bool IsDeclarationWord(std::string_view lower) {
 
 bool InPointerList(std::string_view lower) { return InSharedList(lower) || IsDeclarationWord(lower) || lower == "@"; }
 
-// Everything before position i of rest, stripped, is exactly the one prefix character.
-bool OnlyPrefixBefore(std::string_view rest, size_t i, char prefix) {
-  std::string_view before = rest.substr(0, i);
-  size_t b = 0, e = before.size();
-  while (b < e && IsWhite(before[b])) ++b;
-  while (e > b && IsWhite(before[e - 1])) --e;
-  return e - b == 1 && before[b] == prefix;
-}
-
 }  // namespace
 
 std::unique_ptr<Tokenizer> NewTokenizer() { return std::make_unique<Tokenizer>(); }
@@ -307,14 +298,16 @@ size_t Tokenizer::ScanNumber(std::string_view rest) {
   size_t i = 0;
   bool digitSeen = false;
   bool hex = false;
-  char prefix = 0;
+  // White space belongs to the number only directly after a "$" or "%" prefix, that is while
+  // everything taken so far, stripped, is the prefix alone.
+  bool onlyPrefix = false;
   if (rest[0] == '$') {
     hex = true;
-    prefix = '$';
+    onlyPrefix = true;
     i = 1;
   } else if (rest[0] == '%') {
     if (LastKind == PBSC_Identifier || LastKind == PBSC_Number || LastText == ")" || LastText == "]") return 0;
-    prefix = '%';
+    onlyPrefix = true;
     i = 1;
   }
   if (hex) {
@@ -322,7 +315,8 @@ size_t Tokenizer::ScanNumber(std::string_view rest) {
       char ch = rest[i];
       if (IsHexDigit(ch)) {
         digitSeen = true;
-      } else if (IsWhite(ch) && OnlyPrefixBefore(rest, i, prefix)) {
+        onlyPrefix = false;
+      } else if (IsWhite(ch) && onlyPrefix) {
         continue;
       } else {
         if (!digitSeen) return 0;
@@ -330,7 +324,7 @@ size_t Tokenizer::ScanNumber(std::string_view rest) {
       }
     }
   } else {
-    char last = 0;
+    char last = 0;  // the last decimal character taken; a sign leaves it unchanged
     for (; i < rest.size(); ++i) {
       char ch = rest[i];
       if (IsDecimalChar(ch)) {
@@ -338,11 +332,12 @@ size_t Tokenizer::ScanNumber(std::string_view rest) {
         if ((ch == 'e' || ch == 'E') && !(IsDigit(last) || last == '.')) break;
         last = ch;
         digitSeen = true;
+        onlyPrefix = false;
       } else if (ch == '+' || ch == '-') {
         if (!digitSeen) return 0;
         if (last == 'e' || last == 'E') continue;
         break;
-      } else if (IsWhite(ch) && prefix == '%' && OnlyPrefixBefore(rest, i, '%')) {
+      } else if (IsWhite(ch) && onlyPrefix) {
         continue;
       } else {
         if (!digitSeen) return 0;
