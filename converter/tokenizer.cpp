@@ -14,6 +14,8 @@ bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsDecimalChar(char c) { return IsDigit(c) || c == '.' || c == 'e' || c == 'E'; }
 bool IsWhite(char c) { return c == ' ' || c == '\t'; }
+// The text is the one character c.
+bool IsText(const std::string& text, char c) { return text.size() == 1 && text[0] == c; }
 
 // Previous texts after which "#" begins a constant or "*" a pointer.
 bool InSharedList(std::string_view t) {
@@ -194,12 +196,12 @@ void Tokenizer::SetKind(TokenKind kind) {
 }
 
 void Tokenizer::PushTokenText(std::string_view text) {
-  if (PrevText.empty()) PrevText.push_back('\n');
-  // Rotating the three strings reuses their buffers: no allocation for short tokens.
-  PrevPrevText.swap(PrevText);
-  PrevText.swap(LastText);
-  LastText.clear();
-  LastText.append(text);
+  if (PrevText().empty()) PrevText().push_back('\n');
+  // The oldest entry's string becomes the newest: the newest so far is then the previous
+  // one, and the previous one the third-newest.
+  newest_ = (newest_ + 1) % 3;
+  LastText().clear();
+  LastText().append(text);
 }
 
 std::string Tokenizer::NextToken() {
@@ -219,7 +221,7 @@ std::string Tokenizer::NextToken() {
 }
 
 int Tokenizer::GetLineNumber() const {
-  return AtStart == 0 && LastText == "\n" ? LineNumber - 2 : LineNumber - 1;
+  return AtStart == 0 && IsText(LastText(), '\n') ? LineNumber - 2 : LineNumber - 1;
 }
 
 TokenKind Tokenizer::GetKind() const { return CurrentKind; }
@@ -252,22 +254,22 @@ size_t Tokenizer::ScanToken(std::string_view rest) {
 size_t Tokenizer::ScanIdentifier(std::string_view rest) {
   char c = rest[0];
   size_t i = 0;
-  if (LastText == "." && rest.size() >= 2 && (c == 'p' || c == 'P') && rest[1] == '-') {
+  if (IsText(LastText(), '.') && rest.size() >= 2 && (c == 'p' || c == 'P') && rest[1] == '-') {
     i = 2;
     while (i < rest.size() && IsNameChar(rest[i])) ++i;
     SetKind(PBSC_Identifier);
     return i;
   }
   bool lastIsWordOrOp = LastKind == PBSC_Other || LastKind == PBSC_Identifier;
-  bool afterStarOperator = LastText == "*" && LastKind == PBSC_Other;
+  bool afterStarOperator = IsText(LastText(), '*') && LastKind == PBSC_Other;
   if (c == '#' || c == '*') {
-    std::string lower = LCase(LastText);
+    std::string lower = LCase(LastText());
     bool prefix;
     if (c == '#') {
       prefix = (lastIsWordOrOp && (InConstantList(lower) || afterStarOperator)) || LastKind == PBSC_NewLine;
     } else {
       prefix = (lastIsWordOrOp && (InPointerList(lower) || afterStarOperator)) || LastKind == PBSC_NewLine ||
-               (PrevPrevKind == PBSC_Identifier && IsDeclarationWord(LCase(PrevPrevText)));
+               (PrevPrevKind == PBSC_Identifier && IsDeclarationWord(LCase(PrevPrevText())));
     }
     if (!prefix) return 0;
     i = 1;
@@ -306,7 +308,9 @@ size_t Tokenizer::ScanNumber(std::string_view rest) {
     onlyPrefix = true;
     i = 1;
   } else if (rest[0] == '%') {
-    if (LastKind == PBSC_Identifier || LastKind == PBSC_Number || LastText == ")" || LastText == "]") return 0;
+    if (LastKind == PBSC_Identifier || LastKind == PBSC_Number || IsText(LastText(), ')') ||
+        IsText(LastText(), ']'))
+      return 0;
     onlyPrefix = true;
     i = 1;
   }

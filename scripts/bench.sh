@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTAVLEN_BENCH=ON -DTAVLEN_TESTS=OFF >/dev/null
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVLEN_BENCH=ON -DTAVLEN_TESTS=OFF >/dev/null
 cmake --build build-bench -j3 --target tokens_bench >/dev/null
 bench=build-bench/bench/tokens_bench
 
