@@ -64,6 +64,7 @@ class Tokenizer {
   size_t next_line_offset_ = 0;  // where line max(LineNumber, 1) begins in InputText
 };
 
+// A new tokenizer with no text (HasMoreTokens gives 0); std::bad_alloc when memory is exhausted.
 std::unique_ptr<Tokenizer> NewTokenizer();
 
 }  // namespace tavlen
