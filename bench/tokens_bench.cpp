@@ -1,7 +1,8 @@
 // Refilling Tokens from a generated PureBasic text of 10 MB and 20 MB.
 //   tokens_bench [benchmark flags]   times the refill (bytes per second)
 //   tokens_bench --peak-rss MB       refills once from MB megabytes and prints the peak
-//                                    resident memory; run it in a fresh process per size
+//                                    resident memory and the time of that first refill;
+//                                    run it in a fresh process per size
 #include <benchmark/benchmark.h>
 
 #include <chrono>
