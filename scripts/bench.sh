@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The benchmarks (not part of the test suite): builds with TAVLEN_BENCH=ON in build-bench/ and
 # times refilling Tokens from 10 MB and 20 MB of generated PureBasic text, then measures one
-# refill per size in a fresh process for its peak memory. The targets are checked on the
-# steady-state refill (one Tokens refilled again and again, as in a run) and on the peak memory:
-# at least 50 MB/s, 20 MB at most 2.2 times the time of 10 MB, peak memory at most 20 times the
-# text. The refill of a new Tokens and the first refill of a process are shown for information.
-# Exits nonzero when a target is missed.
+# refill per size in a fresh process for its peak memory. Each timing is the median of five
+# runs, interleaved so that a change of load on the machine meets every size alike. The targets
+# are checked on the steady-state refill (one Tokens refilled again and again, as in a run) and
+# on the peak memory: at least 50 MB/s, 20 MB at most 2.2 times the time of 10 MB, peak memory
+# at most 20 times the text. The refill of a new Tokens and the first refill of a process are
+# shown for information. Exits nonzero when a target is missed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -13,7 +14,8 @@ cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVLEN_BENCH=ON -D
 cmake --build build-bench -j3 --target tokens_bench >/dev/null
 bench=build-bench/bench/tokens_bench
 
-csv=$("$bench" --benchmark_format=csv --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null)
+csv=$("$bench" --benchmark_format=csv --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true 2>/dev/null)
 rss10=$("$bench" --peak-rss 10)
 rss20=$("$bench" --peak-rss 20)
 
