@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "common/text.h"
+#include "converter/finish.h"
 #include "converter/textfile.h"
+#include "converter/textpasses.h"
 #include "platform/platform.h"
 
 namespace tavlen {
@@ -18,27 +20,6 @@ constexpr const char* kServerCodePlaceholder = "; ### Tavlen ServerCode ###";
 constexpr const char* kRequestSelectPlaceholder = "; ### Tavlen RequestSelect ###";
 constexpr int kDeleteTries = 10;
 constexpr int kDeletePauseMs = 500;
-
-// ---- text words of the line passes (local until the shared ones land) ----
-
-std::string RemoveBlanks(const std::string& s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char c : s)
-    if (c != ' ' && c != '\t') out += c;
-  return out;
-}
-
-bool StartsWith(const std::string& text, const std::string& prefix) {
-  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool EndsWith(const std::string& text, const std::string& suffix) {
-  return text.size() >= suffix.size() &&
-         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-// ---- helpers of this step ----
 
 // The compiler's output is shown as it comes, beside the messages but not among them.
 void PrintLine(Run& run, const std::string& text) {

@@ -96,11 +96,11 @@ constexpr TokenPass kChain[] = {
     {"HexadecimalNumbers", Link<HexadecimalNumbers>},
     {"TypeSuffixes", Link<TypeSuffixes>},
     {"MapFrameworkNames", WithFramework<SqliteFrameworkSource, MapFrameworkNames>},
-    {"ConvertDeclarations", Link<ConvertDeclarations>},
+    {"ConvertDeclarations", Link<ConvertDeclarations>},  // false stops the conversion
     {"ConvertStaticVariables", Link<ConvertStaticVariables>},
     {"ConvertEnumerations", Link<ConvertEnumerations>},
     {"ConvertSelectBlocks", Link<ConvertSelectBlocks>},
-    {"ConvertStructures", Link<ConvertStructures>},
+    {"ConvertStructures", Link<ConvertStructures>},  // false stops the conversion
     {"ConvertDimArrays", Link<ConvertDimArrays>},
     {"ConvertLinkedLists", Link<ConvertLinkedLists>},
     {"ConvertMaps", Link<ConvertMaps>},

@@ -124,7 +124,8 @@ void ConvertAccesses(Tokens& t, const Lists& lists) {
     if (!close || close->Text != ")") continue;
     Token* eq = close->next;
     Value value = Value::None;
-    if (lists.StructureOf(tok->Text) == kNoStruct && eq && eq->Text == "=" && StartsStatement(tok)) value = ValueAfter(eq);
+    // A list declared without a type has no entry and is only ever read.
+    if (!lists.StructureOf(tok->Text).empty() && eq && eq->Text == "=" && StartsStatement(tok)) value = ValueAfter(eq);
     if (value == Value::None) {
       tok->Text += ".getData()";
       StepEmpty(t, 2);

@@ -92,8 +92,8 @@ Token* MatchingClose(Token* open) {
 }
 
 // m(key) reads an element, m() the current one; either followed by "=" at the start of a
-// statement assigns it. A map of a basic type, or one declared without a type, is assigned
-// its value as it is; a map of a structure gets the value's member of that structure's name.
+// statement assigns it. The value is stored as it is, for a map of a structure too: the
+// element is then that structure object.
 void ConvertAccesses(Tokens& t, const Maps& maps) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
@@ -103,8 +103,6 @@ void ConvertAccesses(Tokens& t, const Maps& maps) {
     Token* close = MatchingClose(open);
     if (!close) continue;
     const std::string n = tok->Text;
-    const std::string s = maps.StructureOf(n);
-    const std::string closer = (s.empty() || s == kNoStruct) ? ")" : "." + s + ")";
     Token* eq = close->next;
     Value value = Value::None;
     if (eq && eq->Text == "=" && StartsStatement(tok)) value = ValueAfter(eq);
@@ -139,10 +137,10 @@ void ConvertAccesses(Tokens& t, const Maps& maps) {
       StepClear(t, 4);
       if (value == Value::Single) {
         Token* v = t.StepForward();
-        v->Text = call + v->Text + closer;
+        v->Text = call + v->Text + ")";
       } else {
         eq->Text = call;
-        CloseStatement(t, eq, closer);
+        CloseStatement(t, eq, ")");
       }
       continue;
     }
@@ -157,7 +155,7 @@ void ConvertAccesses(Tokens& t, const Maps& maps) {
     open->Text = ".setData2(";
     close->Text = ", ";
     Tokens::ClearText(*eq);
-    CloseStatement(t, eq, closer);
+    CloseStatement(t, eq, ")");
     t.ReturnTo(open);
   }
 }

@@ -8,7 +8,8 @@
 //   const report = await server.nextReport(10000);
 //   await server.close();
 //
-// endpoint(query, request) answers a request to "/cgi" with { status, statusText, body };
+// The folder can be set later (server.root = folder), for pages made after the server's address
+// is known. endpoint(query, request) answers a request to "/cgi" with { status, statusText, body };
 // query is the parsed query string (URLSearchParams). Every request to "/cgi" is kept in
 // server.requests as { method, path, query: URLSearchParams }.
 
@@ -44,7 +45,7 @@ function resolveBelow(root, urlPath) {
   return full === base || full.startsWith(base + path.sep) ? full : null;
 }
 
-function startServer({ root, files = {}, endpoint = null, host = '127.0.0.1', port = 0 } = {}) {
+function startServer({ root = null, files = {}, endpoint = null, host = '127.0.0.1', port = 0 } = {}) {
   const requests = [];
   const reports = [];
   const waiting = [];
@@ -104,6 +105,13 @@ function startServer({ root, files = {}, endpoint = null, host = '127.0.0.1', po
         url: `http://${host}:${address.port}/`,
         port: address.port,
         requests,
+        // The served folder; may be set once the server runs (null serves no folder).
+        get root() {
+          return root;
+        },
+        set root(folder) {
+          root = folder;
+        },
         // The next report a page posts; rejects after timeoutMs.
         nextReport(timeoutMs) {
           if (reports.length) return Promise.resolve(reports.shift());

@@ -6,16 +6,10 @@
 
 #include "converter/run.h"
 #include "converter/tokenpasses/convert.h"
+#include "converter/tokenpasses/framework.h"
 
 namespace tavlen {
 namespace {
-
-// A framework without rows, so that the chain does not depend on a framework.db on disk.
-class NoFramework : public FrameworkSource {
- public:
-  void ForEachFunction(const std::function<void(const std::string&, const std::string&)>&) const override {}
-  void ForEachConstant(const std::function<void(const std::string&)>&) const override {}
-};
 
 using Rewrite = void (*)(Tokens&);
 
@@ -186,14 +180,14 @@ TEST(ConvertRewrites, KeywordsAndOperators) {
 
 TEST(ConvertToJavaScript, EmptyInputGivesEmptyText) {
   tavlen::Run run;
-  NoFramework none;
+  MemoryFrameworkSource none;
   run.framework = &none;
   EXPECT_EQ(ConvertToJavaScript(run, ""), "");
 }
 
 TEST(ConvertToJavaScript, ChainOverOneRefill) {
   tavlen::Run run;
-  NoFramework none;
+  MemoryFrameworkSource none;
   run.framework = &none;
   // CR LF becomes LF; every rewrite sees what the ones before it left.
   EXPECT_EQ(ConvertToJavaScript(run, "x = 1\r\nx + 1 : y - 2\r\n"), "x = 1 \n x += 1 \n y -= 2 \n ");
@@ -201,6 +195,51 @@ TEST(ConvertToJavaScript, ChainOverOneRefill) {
             "s   = cString.Chr(13) + cString.Chr(10) + \"a\\\\b\" \n ");
   EXPECT_EQ(ConvertToJavaScript(run, "a = $10 +\n  CallDebugger\n"), "a = cString.Val(\"$10\") + debugger \n ");
   EXPECT_EQ(ConvertToJavaScript(run, "Declare f()\nx = 1"), "    \n x = 1 ");
+}
+
+// Whole statements through the chain: each pass sees what the ones before it left.
+TEST(ConvertToJavaScript, PassesInTheirOrder) {
+  const std::vector<Case> cases = {
+      // ":" ends statements before the increment and the If block see them; And and Not reach
+      // the If block as operators.
+      {"If a And Not b : x + 1 : EndIf\n", "if ( a && ! b) { \n x += 1 \n } \n "},
+      // Type suffixes and structured parameters are gone before the procedure head is built.
+      {"Procedure f(p.Point, n.i = 5)\nProcedureReturn -1\nEndProcedure\n",
+       "function f ( p   , n     ) {\r\nif (typeof n === \"undefined\" || n === null) n = 5;\r\n \n return - 1 \n } \n "},
+      // The framework names come before the list pass, the backslashes before the comments.
+      {"NewList l.s()\nAddElement(l()) : l() = \"a\\b\"\nForEach l()\n  Debug l() ; show\nNext\n",
+       " l = new cLinkedList()  \n   l.AddElement()    \n l   .setData(\"a\\\\b\")  \n  l.ForEach_Init();\n"
+       "while (l.ForEach()) {\n   \n cDebugger.Debug ( l.getData()  )  // ; show \n } \n "},
+      {"x = Len(s$) & $F\n", "x = cString.Len ( s ) & cString.Val(\"$F\") \n "},
+  };
+  for (const Case& c : cases) {
+    tavlen::Run run;
+    MemoryFrameworkSource framework;
+    framework.Function("String", "Len");
+    run.framework = &framework;
+    EXPECT_EQ(ConvertToJavaScript(run, c.source), c.joined) << c.source;
+  }
+}
+
+TEST(ConvertToJavaScript, RejectedDeclarationStopsTheChain) {
+  const std::vector<Case> cases = {  // the source, and how its message begins
+      {"If a And b\nGlobal.Point origin\nEndIf\n", "Line 2: Typed declaration"},
+      {"If a And b\nStructure S\nList items.s()\nEndStructure\nEndIf\n", "Line 3: LinkedLists"},
+  };
+  for (const auto& [source, message] : cases) {
+    tavlen::Run run;
+    MemoryFrameworkSource none;
+    run.framework = &none;
+    std::vector<std::string> printed;
+    run.print = [&](const std::string& line) { printed.push_back(line); };
+    EXPECT_EQ(ConvertToJavaScript(run, source), "") << source;
+    EXPECT_EQ(run.ErrorFlag, 1);
+    ASSERT_GE(printed.size(), 3u);
+    EXPECT_EQ(printed[1].rfind(message, 0), 0u) << printed[1];
+    // No later pass ran: the keyword and If rewrites left the first line as written.
+    EXPECT_EQ(run.tokens.First()->Text, "If");
+    EXPECT_EQ(run.tokens.First()->next->next->Text, "And");
+  }
 }
 
 bool Stop(Run&) { return false; }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "converter/tokenpasses/convert.h"
 #include "converter/tokenpasses/framework.h"
 #include "fw_fixture.h"
 
@@ -183,6 +184,23 @@ TEST_F(FrameworkDb, LockedPastTheTimeoutGivesNoRows) {
   EXPECT_GE(waited, std::chrono::milliseconds(350));  // both lookups waited for the lock
   // Once the lock is gone the same file serves again.
   EXPECT_EQ(Mapped("x = Str(1)", SqliteFrameworkSource(path_, 200)), J({"x", "=", "cString.Str", "(", "1", ")"}));
+}
+
+}  // namespace
+}  // namespace tavlen
+
+namespace tavlen {
+namespace {
+
+// The conversion chain runs the three passes on the run's own framework lookup.
+TEST(FrameworkNames, TakePartInTheConversionChain) {
+  tavlen::Run run;
+  run.print = [](const std::string&) {};
+  const MemoryFrameworkSource rows = MemoryFrameworkSource().Function("String", "Str").Function("Map", "MapSize");
+  run.framework = &rows;
+  const std::string js = ConvertToJavaScript(run, "NewList a.s()\nNewMap m()\nx = Str(MapSize(m()))\n");
+  for (const char* part : {"a = new cLinkedList() ", "m = new cMap(); ", "cString.Str", "m.MapSize()"})
+    EXPECT_NE(js.find(part), std::string::npos) << part << " in " << js;
 }
 
 }  // namespace

@@ -3,33 +3,20 @@
 #include <initializer_list>
 #include <string>
 
-#include "common/text.h"
+#include "converter/tokenpasses/convert.h"
 #include "converter/tokenpasses/framework.h"
 #include "converter/tokens.h"
 
 namespace tavlen::fwtest {
 
-// The rewrites that run before the framework-name pass, as far as these passes rely on
-// them: ":" becomes a line end, names lose a leading "*" and a trailing "$", and a type
-// letter after "." is emptied together with the ".".
+// The source through the driver's own rewrites that run before the framework-name pass
+// (":" split, line continuation, "*" and "$" cut from names, type suffixes emptied, ...).
 inline void Arrive(Tokens& t, const std::string& source) {
   t.Refill(source);
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
-    if (tok->Kind == PBSC_Other && tok->Text == ":") {
-      tok->Text = "\n";
-      tok->Kind = PBSC_NewLine;
-    }
-    if (tok->Kind == PBSC_Identifier) {
-      if (!tok->Text.empty() && tok->Text.front() == '*') tok->Text.erase(0, 1);
-      if (!tok->Text.empty() && tok->Text.back() == '$') tok->Text.pop_back();
-      if (tok->prev && tok->prev->Kind == PBSC_Other && tok->prev->Text == "." && tok->Text.size() == 1 &&
-          std::string("bacwulifqds").find(LowerChar(tok->Text[0])) != std::string::npos) {
-        Tokens::Empty(*tok);
-        Tokens::Empty(*tok->prev);
-      }
-    }
-  }
+  for (auto rewrite : {ColonSplit, LineContinuation, ConstantTexts, PointerAndStringSuffixes, DebuggerStatement,
+                       DeclareLines, BoolRemoval, IncrementStatements, StringBackslashes, DebuggerSwitches,
+                       HexadecimalNumbers, TypeSuffixes})
+    rewrite(t);
 }
 
 // The framework rows that the list and map passes count on.

@@ -29,6 +29,8 @@ TEST(LinkedLists, SummaryForms) {
       {"x = lst()", J({"x", "=", "lst.getData()", "", ""})},
       {"lst() = x", J({"lst", "", "", ".setData(x)", ""})},
       {"pts()\\x = 1", J({"pts.getData()", "", "", "\\", "x", "=", "1"})},
+      // A whole element of a list of a structure is assigned like any other.
+      {"pts() = p", J({"pts", "", "", ".setData(p)", ""})},
       {"AddElement(lst())", J({"", "", "lst.AddElement()", "", "", ""})},
       {"AddElement(pts())", J({"", "", "pts.AddElement(new Point)", "", "", ""})},
       {"n = ListSize(lst())", J({"n", "=", "", "", "lst.ListSize()", "", "", ""})},

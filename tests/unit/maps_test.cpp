@@ -31,7 +31,8 @@ TEST(Maps, SummaryForms) {
   const Case cases[] = {
       {"x = m(key)", J({"x", "=", "m.getData2(key)", "", "", ""})},
       {"m(key) = x", J({"m", "", "", "", "", ".setData2(key, x)"})},
-      {"pm(key) = x", J({"pm", "", "", "", "", ".setData2(key, x.Point)"})},
+      // The element of a map of a structure is the assigned object itself.
+      {"pm(key) = x", J({"pm", "", "", "", "", ".setData2(key, x)"})},
       {"pm(key)\\x = 1", J({"pm.getData2(key)", "", "", "", "\\", "x", "=", "1"})},
       {"x = m()", J({"x", "=", "m.getData()", "", ""})},
       {"m() = x", J({"", "", "", "", "m.setData(x)"})},
@@ -84,7 +85,7 @@ TEST(Maps, AssignmentOnlyAtTheStartOfAStatement) {
       {"If m(key) = 5", J({"If", "m.getData2(key)", "", "", "", "=", "5"})},
       {"If m() = 5", J({"If", "m.getData()", "", "", "=", "5"})},
       {"m(key) = a + b", J({"m", "", "", "", ".setData2(key, ", "a", "+", "b", ")"})},
-      {"pm(key) = a ; c", J({"pm", "", "", "", "", ".setData2(key, a.Point)", "; c"})},
+      {"pm(key) = a ; c", J({"pm", "", "", "", "", ".setData2(key, a)", "; c"})},
       {"m() = a + b", J({"", "", "", "m.setData(", "a", "+", "b", ")"})},
       {"m(key) = m(other) + 1", J({"m", "", "", "", ".setData2(key, ", "m.getData2(other)", "", "", "", "+", "1", ")"})},
   };
@@ -97,7 +98,7 @@ TEST(Maps, KeysOfSeveralTokens) {
       {"x = m(a + 1)", J({"x", "=", "m.getData2(", "", "a", "+", "1", ")"})},
       {"m(a + 1) = x", J({"m", ".setData2(", "a", "+", "1", ", ", "", "x", ")"})},
       {"m(a + 1) = x + 2", J({"m", ".setData2(", "a", "+", "1", ", ", "", "x", "+", "2", ")"})},
-      {"pm(a + 1) = x", J({"pm", ".setData2(", "a", "+", "1", ", ", "", "x", ".Point)"})},
+      {"pm(a + 1) = x", J({"pm", ".setData2(", "a", "+", "1", ", ", "", "x", ")"})},
       // A call in the key ends at its own ")".
       {"x = m(Str(i))", J({"x", "=", "m.getData2(", "", "cString.Str", "(", "i", ")", ")"})},
       {"m(Str(i)) = 5", J({"m", ".setData2(", "cString.Str", "(", "i", ")", ", ", "", "5", ")"})},
@@ -132,6 +133,48 @@ TEST(Maps, EmptyTokens) {
   Tokens t;
   ConvertMaps(t);
   EXPECT_EQ(t.Join(), "");
+}
+
+}  // namespace
+}  // namespace tavlen
+
+namespace tavlen {
+namespace {
+
+size_t LineEnds(const Tokens& t) {
+  size_t n = 0;
+  for (const Token* k = t.First(); k; k = k->next) n += k->Kind == PBSC_NewLine;
+  return n;
+}
+
+// Each line of a program, cut anywhere and followed by the rest of the program, goes
+// through the three passes without swallowing a line end or reaching past the tokens' end.
+TEST(Maps, CutLinesKeepTheirLineEnds) {
+  const std::vector<std::string> lines = {
+      "NewList lst.s()", "NewList pts.Point()", "NewMap m.i()", "NewMap pm.Point()", "lst() = a + b",
+      "x = lst()", "AddElement(pts())", "SelectElement(lst(), 2)", "RandomizeList(lst())", "ForEach m()",
+      "m(\"k\") = 1", "m(a + 1) = m(Str(x)) + 2", "x = MapKey(m())", "If FindMapElement(m(), \"k\")",
+      "m() = 3", "AddMapElement(pm(), k)", "Read.s v$", "Restore L ; c", "End 1"};
+  MemoryFrameworkSource rows(fwtest::StandardFramework());
+  rows.Function("Common", "Read").Function("Common", "Restore").Function("Common", "End");
+  for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t cut = 0; cut <= lines[i].size(); ++cut) {
+      std::string program;
+      for (size_t j = 0; j < lines.size(); ++j) program += (j == i ? lines[j].substr(0, cut) : lines[j]) + "\n";
+      Tokens t;
+      fwtest::Arrive(t, program);
+      const size_t before = LineEnds(t);
+      MapFrameworkNames(t, rows);
+      ConvertLinkedLists(t);
+      ConvertMaps(t);
+      ASSERT_EQ(LineEnds(t), before) << lines[i].substr(0, cut);
+      // Without a line end after it the same cut line ends the tokens safely.
+      fwtest::Arrive(t, lines[i].substr(0, cut));
+      MapFrameworkNames(t, rows);
+      ConvertLinkedLists(t);
+      ConvertMaps(t);
+    }
+  }
 }
 
 }  // namespace

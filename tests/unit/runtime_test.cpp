@@ -3,11 +3,19 @@
 
 #include <algorithm>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/text.h"
+#include "converter/directives.h"
+#include "converter/finish.h"
+#include "converter/run.h"
+#include "converter/textpasses.h"
+#include "converter/tokenpasses/convert.h"
+#include "converter/tokenpasses/framework.h"
+#include "platform/platform.h"
 
 namespace tavlen {
 namespace {
@@ -61,6 +69,93 @@ TEST(RuntimeFolder, BuildMakesFrameworkDbAndSystemFolder) {
   }
   EXPECT_TRUE(ReadFile(TAVLEN_APP_DIR "/system/framework.sql").empty());
   EXPECT_TRUE(ReadFile(TAVLEN_APP_DIR "/system/CMakeLists.txt").empty());
+}
+
+// A whole source through the text passes, the token passes with the built framework.db, the
+// directive passes and the final text, wrapped as the page runs it.
+std::string ConvertProgram(const std::string& source) {
+  tavlen::Run run;
+  run.print = [](const std::string&) {};
+  SqliteFrameworkSource framework(TAVLEN_APP_DIR "/framework.db");
+  run.framework = &framework;
+  std::string code = "EnableDebugger\r\n" + source;
+  code = RemoveMacroAndCommentBlocks(run, code);
+  code = ResolveIncludes(run, code);
+  code = RemoveMacroAndCommentBlocks(run, code);
+  code = ConvertDataSections(run, code);
+  code = StripDataSections(run, code);
+  code = ConvertToJavaScript(run, code);
+  if (code.empty()) return "";
+  code = UncommentRawBlocks(run, code);
+  MarkConverterComments(run, code);
+  return "$(function () {\t$(document).ready(function () { \n" + FinishJavaScript(run) + "\n }); });";
+}
+
+// What the script shows in the page's debug element when it runs on the built system/ folder.
+std::vector<std::string> RunOnFramework(const std::string& script) {
+  std::vector<std::string> lines;
+  const std::string path = platform::TempFolder() + "tavlen_runtime_test_" +
+                           std::to_string(std::random_device{}()) + ".js";
+  EXPECT_TRUE(platform::WritePrivateFile(path, script));
+  auto node = platform::RunProgramWithOutput(
+      "node", {TAVLEN_SOURCE_DIR "/tests/js/run_program.js", TAVLEN_APP_DIR "/system", path}, "");
+  if (!node) {
+    ADD_FAILURE() << "node cannot be started";
+  } else {
+    while (node->IsRunning()) lines.push_back(node->ReadLine());
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    EXPECT_EQ(node->ExitCode(), 0) << script;
+  }
+  platform::DeleteFile(path);
+  return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+// Converted programs run on the framework the build copies: lists, maps, structures, data
+// sections, the library functions of framework.db and End.
+TEST(RuntimeFolder, ConvertedProgramsRunOnTheFramework) {
+  if (auto probe = platform::RunProgramWithOutput("node", {"--version"}, "")) {
+    while (probe->IsRunning()) probe->ReadLine();
+  } else {
+    GTEST_SKIP() << "node is not installed";
+  }
+  struct Program {
+    std::string source;
+    Lines shown;
+  };
+  const std::vector<Program> programs = {
+      {"Structure Point\n  x.i\n  y.i\nEndStructure\n"
+       "NewList lst.i()\nNewList pts.Point()\n"
+       "For i = 1 To 4\n  AddElement(lst())\n  lst() = i * 10\nNext\n"
+       "AddElement(pts()) : pts()\\x = 3 : pts()\\y = 4\n"
+       "total = 0\nForEach lst()\n  total + lst()\nNext\n"
+       "Debug \"Total: \" + Str(total) + \" of \" + Str(ListSize(lst()))\n"
+       "ForEach pts()\n  Debug Str(pts()\\x * pts()\\y)\nNext\n"
+       "SelectElement(lst(), 1)\nDebug lst()\nRandomizeList(lst())\nDebug ListSize(lst())\n",
+       {"Total: 100 of 4", "12", "20", "4"}},
+      {"NewMap prices.f()\nprices(\"apple\") = 1.5\nprices(\"pear\") = 2\n"
+       "ForEach prices()\n  Debug MapKey(prices()) + \"=\" + StrF(prices(), 2)\nNext\n"
+       "If FindMapElement(prices(), \"pear\")\n  Debug \"found \" + MapKey(prices())\nEndIf\n"
+       "AddMapElement(prices(), \"fig\")\nDebug MapSize(prices())\n",
+       {"apple=1.50", "pear=2.00", "found pear", "3"}},
+      {"s.s = \"Hello World\"\nDebug Left(s, 5) + \"|\" + Mid(s, 7, 5) + \"|\" + UCase(s)\n"
+       "Debug FindString(s, \"World\") + Val(\"$FF\") + $10\n"
+       "Debug StringField(\"a,b,c\", 2, \",\") + Chr(65) + #TAB$ + \"|\"\n"
+       "Dim a(3)\na(0) = 5 : a(1) = 2 : a(2) = 9 : a(3) = 1\nSortArray(a(), #PB_Sort_Descending)\n"
+       "Debug Str(a(0)) + Str(a(3))\nDebug Int(-2.5) + Abs(-3)\n",
+       {"Hello|World|HELLO WORLD", "278", "bA\t|", "91", "1"}},
+      {"Restore Second\nRead.i v\nDebug v\nRestore First\nRead.s w$\nDebug w$\n"
+       "x = 5\nx - 1\nDebug x\nDisableDebugger\nDebug \"hidden\"\nEnableDebugger\n"
+       "Debug Bool(x > 3)\nEnd\nDebug \"not reached\"\n"
+       "DataSection\nFirst:\nData.s \"first\"\nSecond:\nData.i 42\nEndDataSection\n",
+       {"42", "first", "4", "1", "(End)"}},
+  };
+  for (const Program& p : programs) {
+    std::string script = ConvertProgram(p.source);
+    ASSERT_FALSE(script.empty()) << p.source;
+    EXPECT_EQ(RunOnFramework(script), p.shown) << script;
+  }
 }
 
 }  // namespace
