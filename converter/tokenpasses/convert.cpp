@@ -301,11 +301,10 @@ void KeywordsAndOperators(Tokens& t) {
       else if (lower == "or") tok->Text = "||";
       else if (lower == "and") tok->Text = "&&";
       else if (lower == "not") tok->Text = "!";
-    } else if (IsOther(tok, "&")) {
-      tok->Text = "&&";
     } else if (IsOther(tok, "\\")) {
       tok->Text = ".";  // structure field access
     }
+    // "&" is a bitwise And in both languages and stays as written.
   }
 }
 

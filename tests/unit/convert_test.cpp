@@ -184,7 +184,8 @@ TEST(ConvertRewrites, KeywordsAndOperators) {
                                       {"x = p\\x", "x = p . x "},
                                       {"x = a | b XOr c % 2 ! d", "x = a | b XOr c % 2 ! d "},
                                       {"s = \"and\" ; or", "s = \"and\" ; or "},
-                                      {"If a & b", "If a && b "},
+                                      // "&" is bitwise in both languages
+                                      {"x = a & $F", "x = a & $F "},
                                   });
 }
 
@@ -220,7 +221,7 @@ TEST(ConvertToJavaScript, PassesInTheirOrder) {
       {"NewList l.s()\nAddElement(l()) : l() = \"a\\b\"\nForEach l()\n  Debug l() ; show\nNext\n",
        " l = new cLinkedList()  \n   l.AddElement()    \n l   .setData(\"a\\\\b\")  \n  l.ForEach_Init();\n"
        "while (l.ForEach()) {\n   \n cDebugger.Debug ( l.getData()  )  // ; show \n } \n "},
-      {"x = Len(s$) & $F\n", "x = cString.Len ( s ) && cString.Val(\"$F\") \n "},
+      {"x = Len(s$) & $F\n", "x = cString.Len ( s ) & cString.Val(\"$F\") \n "},
   };
   for (const Case& c : cases) {
     tavlen::Run run;
