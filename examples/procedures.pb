@@ -43,6 +43,12 @@ Procedure.s NextTicket()
   ProcedureReturn "Ticket " + Str(number)
 EndProcedure
 
+Procedure.i Visits()
+  Static count.i
+  count + 1
+  ProcedureReturn count
+EndProcedure
+
 Procedure.i Twice(x.i)
   ProcedureReturn x * 2
 EndProcedure
@@ -59,3 +65,6 @@ Debug Twice(21)
 Debug NextTicket()
 Debug NextTicket()
 Debug NextTicket()
+Visits()
+Visits()
+Debug "Visits: " + Str(Visits())
