@@ -8,8 +8,7 @@ Procedure.i Square(n.i)
 EndProcedure
 
 Define name.s = "World"
-Define i.i
-Define total.i = 0
+Define i.i, total.i = 0
 
 Debug "Hello, " + name + "!"
 

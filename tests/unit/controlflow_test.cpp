@@ -283,7 +283,7 @@ TEST(ConvertedPrograms, SelectInsideAFor) {
 }
 
 TEST(ConvertedPrograms, RangeCases) {
-  std::string js = Chain(
+  std::string js = ConvertProgram(
       "For i = 0 To 12 Step 3\n"
       "  Select i + 1\n"
       "    Case 1, 3 To 5\n"
