@@ -34,7 +34,7 @@ EndIf
 If a >= 4 And b <= 7 ; both limits are included
   Debug "within the limits"
 EndIf
-Debug "a < b: " + Str(Bool(a < b)) + ", a > b: " + Str(Bool(a > b))
+Debug "a = b: " + Str(Bool(a = b)) + ", a < b: " + Str(Bool(a < b)) + ", a is still " + Str(a)
 
 For i = 1 To 4
   Select i

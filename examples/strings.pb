@@ -31,6 +31,7 @@ Debug RemoveString("banana", "a")
 Debug Space(3) + "x"
 
 Debug Chr(65) + Chr(66) + Str(Asc("a"))
+Debug "Code of 'z': " + Str('z') + ", the letter before " + Chr('z' - 1)
 Debug Hex(255) + " " + Bin(5)
 Debug Val("123") + 1
 Debug Val("$1F") + $10
