@@ -186,17 +186,19 @@ class FltkGui : public Gui {
   Fl_Hold_Browser* List(int number) { return number == list_number_ ? list_ : nullptr; }
   void Queue(Event::Kind kind, int number) { events_.push_back({kind, number}); }
 
-  // The window's shortcuts come before any control, as a window's accelerators do.
+  // The window's shortcuts come before any control, as a window's accelerators do. Escape
+  // with a modifier key is swallowed too: FLTK would take it as a close request otherwise.
   static int Dispatch(int event, Fl_Window* w) {
-    if (event == FL_KEYBOARD && the_gui && w == the_gui->window_ &&
-        (Fl::event_state() & (FL_SHIFT | FL_CTRL | FL_ALT | FL_META)) == 0) {
+    if (event == FL_KEYBOARD && the_gui && w == the_gui->window_) {
       int key = Fl::event_key();
       int code = key == FL_Escape ? kKeyEscape : (key == FL_Enter || key == FL_KP_Enter) ? kKeyReturn : 0;
+      bool plain = (Fl::event_state() & (FL_SHIFT | FL_CTRL | FL_ALT | FL_META)) == 0;
       auto it = the_gui->shortcuts_.find(code);
-      if (code && it != the_gui->shortcuts_.end()) {
+      if (code && plain && it != the_gui->shortcuts_.end()) {
         the_gui->Queue(Event::kShortcut, it->second);
         return 1;
       }
+      if (code == kKeyEscape) return 1;
     }
     return Fl::handle_(event, w);
   }

@@ -294,6 +294,11 @@ class KestrelGui : public ::testing::Test {
 TEST_F(KestrelGui, ReturnWritesTheFirstOfThreeProfiles) {
   Profiles(kThree);
   Start();
+  // With a modifier key neither key is a shortcut.
+  Key("shift+Return");
+  Key("ctrl+Escape");
+  EXPECT_TRUE(StillRunning());
+  EXPECT_EQ(KestrelIni(), "<none>");
   Key("Return");
   EXPECT_EQ(WaitForEnd(), 0);
   EXPECT_EQ(KestrelIni(), "SelectedProject = alpha\r\n");
