@@ -187,6 +187,9 @@ class KestrelGui : public ::testing::Test {
     env["XAUTHORITY"] = platform::GetEnv("XAUTHORITY");
     for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
       if (!platform::GetEnv(keep).empty()) env[keep] = platform::GetEnv(keep);
+    // Under the leak checker, the font library's cache is not Kestrel's leak.
+    std::string& lsan = env["LSAN_OPTIONS"];
+    lsan += std::string(lsan.empty() ? "" : ":") + "suppressions=" + TAVLEN_SOURCE_DIR + "/tests/gui/lsan.supp";
     return env;
   }
   void Profiles(const std::string& ini) { box_.Write(box_.user_folder() + "Tavlen.ini", ini); }
@@ -440,11 +443,10 @@ TEST_F(KestrelGui, TavlenDeploysWithTheProfilePickedInKestrel) {
   Profiles("[profile:other]\r\nserverpath = " + box_.root() + "nowhere/\r\n[profile:web]\r\nserverpath = " + www +
            "\r\napplicationname = picked\r\n");
   std::string source = box_.Write("src/app.pb", "Debug \"hello\"\r\n");
-  std::map<std::string, std::optional<std::string>> env = {
-      {"PB_TOOL_Compiler", compiler},
-      {"PATH", box_.root() + "opener:" + platform::GetEnv("PATH")},
-      {"DISPLAY", platform::GetEnv("DISPLAY")},
-      {"XAUTHORITY", platform::GetEnv("XAUTHORITY")}};
+  std::map<std::string, std::optional<std::string>> env;
+  for (const auto& [name, value] : Env()) env[name] = value;
+  env["PB_TOOL_Compiler"] = compiler;
+  env["PATH"] = box_.root() + "opener:" + platform::GetEnv("PATH");
   auto run = std::async(std::launch::async, [&] { return box_.Run("Tavlen", {source}, env, "", 30000); });
 
   window_ = FindWindow({});
