@@ -26,6 +26,21 @@ constexpr long kMwmHintsFunctions = 1, kMwmHintsDecorations = 2;
 constexpr long kMwmFuncMove = 4, kMwmFuncClose = 32;
 constexpr long kMwmDecorBorder = 2, kMwmDecorTitle = 8, kMwmDecorMenu = 16;
 
+// A single-selection list box: a click or drag below the last item keeps the selection, as
+// list boxes do (FLTK's browser would drop it).
+class ListBox : public Fl_Hold_Browser {
+ public:
+  using Fl_Hold_Browser::Fl_Hold_Browser;
+  int handle(int event) override {
+    if ((event == FL_PUSH || event == FL_DRAG) && !Fl::event_inside(&scrollbar) &&
+        !Fl::event_inside(&hscrollbar) && !find_item(Fl::event_y())) {
+      if (event == FL_PUSH && Fl::visible_focus()) take_focus();
+      return 1;
+    }
+    return Fl_Hold_Browser::handle(event);
+  }
+};
+
 class FltkGui;
 FltkGui* the_gui = nullptr;  // the one instance, for FLTK's plain-function hooks
 
@@ -88,7 +103,7 @@ class FltkGui : public Gui {
   }
 
   void AddList(int number, int x, int y, int width, int height) override {
-    Fl_Hold_Browser* list = new Fl_Hold_Browser(x, y, width, height);
+    Fl_Hold_Browser* list = new ListBox(x, y, width, height);
     list->format_char(0);  // item texts are shown as they are, "@" included
     list->when(FL_WHEN_CHANGED | FL_WHEN_NOT_CHANGED);
     list_ = list;

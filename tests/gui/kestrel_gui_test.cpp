@@ -289,6 +289,14 @@ class KestrelGui : public ::testing::Test {
     return false;
   }
 
+  // An Osprey that adds the profile "delta" once the test lets it end (or after 20 s).
+  std::string OspreyWaitingForGo() const {
+    return "touch '" + box_.root() + "osprey.started'\n"
+           "i=0; while [ ! -e '" + box_.root() + "osprey.go' ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done\n"
+           "printf '[profile:delta]\\r\\n' >> '" + box_.user_folder() + "Tavlen.ini'\n"
+           "touch '" + box_.root() + "osprey.ended'\n";
+  }
+
   Sandbox box_{Sandbox::Options{false, false, false, true, true}};
   pid_t pid_ = -1;
   std::string window_;
@@ -302,6 +310,7 @@ TEST_F(KestrelGui, ReturnWritesTheFirstOfThreeProfiles) {
   Key("ctrl+Escape");
   EXPECT_TRUE(StillRunning());
   EXPECT_EQ(KestrelIni(), "<none>");
+  Click(150, 24 + 220);  // below the last item: the selection stays
   Key("Return");
   EXPECT_EQ(WaitForEnd(), 0);
   EXPECT_EQ(KestrelIni(), "SelectedProject = alpha\r\n");
@@ -347,10 +356,7 @@ TEST_F(KestrelGui, ADoubleClickOnlySelects) {
 TEST_F(KestrelGui, ManageRunsOspreyIgnoresTheCloseBoxMeanwhileAndReloadsTheList) {
   Profiles(kThree);
   box_.Write(box_.user_folder() + "Kestrel.ini", "SelectedProject = before\r\n");
-  // An Osprey that adds a profile once the test lets it end.
-  box_.Script(box_.app() + "Osprey", "touch '" + box_.root() + "osprey.started'\n"
-                                     "while [ ! -e '" + box_.root() + "osprey.go' ]; do sleep 0.05; done\n"
-                                     "printf '[profile:delta]\\r\\n' >> '" + box_.user_folder() + "Tavlen.ini'\n");
+  box_.Script(box_.app() + "Osprey", OspreyWaitingForGo());
   Start();
   Rows rows = MeasureRows();
   ASSERT_GT(rows.height, 8) << "item rows not found";
@@ -380,6 +386,21 @@ TEST_F(KestrelGui, ManageRunsOspreyIgnoresTheCloseBoxMeanwhileAndReloadsTheList)
   RequestClose(window_);
   EXPECT_EQ(WaitForEnd(), 0);
   EXPECT_EQ(KestrelIni(), "SelectedProject = before\r\n") << "the close box writes nothing";
+}
+
+TEST_F(KestrelGui, EscapeWhileOspreyRunsEndsKestrel) {
+  Profiles(kThree);
+  box_.Script(box_.app() + "Osprey", OspreyWaitingForGo());
+  Start();
+  ClickManage();
+  for (int i = 0; i < 100 && !box_.Exists("osprey.started"); ++i) std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(box_.Exists("osprey.started"));
+  Key("Escape");
+  EXPECT_EQ(WaitForEnd(), 0) << "ends with exit code 0 while the worker still waits";
+  EXPECT_EQ(KestrelIni(), "SelectedProject = \r\n");
+  EXPECT_FALSE(box_.Exists("osprey.ended")) << "Osprey goes on running";
+  box_.Write("osprey.go", "");
+  for (int i = 0; i < 100 && !box_.Exists("osprey.ended"); ++i) std::this_thread::sleep_for(50ms);
 }
 
 TEST_F(KestrelGui, AfterManageTheNewProfileCanBeChosen) {
