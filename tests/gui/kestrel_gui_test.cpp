@@ -289,6 +289,16 @@ class KestrelGui : public ::testing::Test {
     return false;
   }
 
+  // A screenshot once the item's text is drawn (or after 5 s).
+  Image WaitForItem(const Rows& rows, int item) {
+    Image image;
+    for (int i = 0; i < 50; ++i) {
+      std::this_thread::sleep_for(100ms);
+      image = Shot();
+      if (image.width >= 300 && image.Darkest(12, rows.Centre(item) - 4, 100, 8) < 80) break;
+    }
+    return image;
+  }
   // An Osprey that adds the profile "delta" once the test lets it end (or after 20 s).
   std::string OspreyWaitingForGo() const {
     return "touch '" + box_.root() + "osprey.started'\n"
@@ -370,12 +380,7 @@ TEST_F(KestrelGui, ManageRunsOspreyIgnoresTheCloseBoxMeanwhileAndReloadsTheList)
   EXPECT_EQ(KestrelIni(), "SelectedProject = before\r\n");
 
   box_.Write("osprey.go", "");
-  Image image;
-  for (int i = 0; i < 50; ++i) {  // until the fourth item is drawn
-    std::this_thread::sleep_for(100ms);
-    image = Shot();
-    if (image.width >= 300 && image.Darkest(12, rows.Centre(3) - 4, 100, 8) < 80) break;
-  }
+  Image image = WaitForItem(rows, 3);
   ASSERT_LT(image.Darkest(12, rows.Centre(3) - 4, 100, 8), 80) << "no fourth item after Osprey";
   EXPECT_FALSE(ShowsSelection(image)) << "nothing is selected after the reload";
   EXPECT_GT(image.Darkest(128 + 20, 264 + 4, 40, 16), image.Darkest(216 + 20, 264 + 4, 40, 16) + 40)
@@ -410,7 +415,7 @@ TEST_F(KestrelGui, AfterManageTheNewProfileCanBeChosen) {
   Rows rows = MeasureRows();
   ASSERT_GT(rows.height, 8) << "item rows not found";
   ClickManage();
-  std::this_thread::sleep_for(700ms);
+  ASSERT_LT(WaitForItem(rows, 3).Darkest(12, rows.Centre(3) - 4, 100, 8), 80) << "no fourth item after Osprey";
   Click(60, rows.Centre(3));
   Key("Return");
   EXPECT_EQ(WaitForEnd(), 0);
