@@ -83,9 +83,22 @@ TEST(ConvertSelectBlocks, BreaksAndLabels) {
       {"Select x\nCase 1, 2\nCase Max(3, 4), 5\nEndSelect",
        J({"switch (", "x) {", "\n", "case", "1:", "case", "2:", "\n", "break;", "\n", "case", "Max", "(", "3", ",",
           "4", "):", "case", "5:", "\n", "}"})},
-      // "=" stays on Select and Case lines; a comment ends the header; To stays.
-      {"Select a = b ; c\nCase 1 To 3 ; d\nEndSelect",
-       J({"switch (", "a", "=", "b) {", "; c", "\n", "case", "1", "To", "3:", "; d", "\n", "}"})},
+      // "=" stays on Select and Case lines; a comment ends the header.
+      {"Select a = b ; c\nCase 1 ; d\nEndSelect",
+       J({"switch (", "a", "=", "b) {", "; c", "\n", "case", "1:", "; d", "\n", "}"})},
+      // A range keeps the block's value and becomes a label that equals it only inside the range.
+      {"Select a ; c\nCase 1 To 3 ; d\nEndSelect",
+       J({"switch (cCommon.TVL_Select = ", "a) {", "; c", "\n", "case", "(cCommon.TVL_Select >= 1",
+          "&& cCommon.TVL_Select <=", "3 ? cCommon.TVL_Select : NaN):", "; d", "\n", "}"})},
+      {"Select a\nCase 0, n + 1 To Max(2, 3)\nEndSelect",
+       J({"switch (cCommon.TVL_Select = ", "a) {", "\n", "case", "0:", "case", "(cCommon.TVL_Select >= n", "+",
+          "1", "&& cCommon.TVL_Select <=", "Max", "(", "2", ",", "3", ") ? cCommon.TVL_Select : NaN):", "\n",
+          "}"})},
+      // Only a block with a range of its own keeps its value.
+      {"Select a\nCase 1\nSelect b\nCase 2 To 4\nEndSelect\nEndSelect",
+       J({"switch (", "a) {", "\n", "case", "1:", "\n", "switch (cCommon.TVL_Select = ", "b) {", "\n", "case",
+          "(cCommon.TVL_Select >= 2", "&& cCommon.TVL_Select <=", "4 ? cCommon.TVL_Select : NaN):", "\n", "}",
+          "\n", "}"})},
   });
 }
 
@@ -267,6 +280,32 @@ TEST(ConvertedPrograms, SelectInsideAFor) {
       "Next\n"
       "For k = 10 To 0 Step -5 : Debug k : Next k\n");
   EXPECT_EQ(RunUnderNode(js), (Lines{"low", "low", "six", "high", "high", "10", "5", "0"})) << js;
+}
+
+TEST(ConvertedPrograms, RangeCases) {
+  std::string js = ConvertProgram(
+      "For i = 0 To 12 Step 3\n"
+      "  Select i + 1\n"
+      "    Case 1, 3 To 5\n"
+      "      Debug \"low\"\n"
+      "    Case 6 To 9\n"
+      "      Select i\n"
+      "        Case 0 To 5\n"
+      "          Debug \"never\"\n"
+      "        Case 6\n"
+      "          Debug \"six\"\n"
+      "      EndSelect\n"
+      "    Case 10\n"
+      "      Debug \"ten\"\n"
+      "    Default\n"
+      "      Debug \"high\"\n"
+      "  EndSelect\n"
+      "Next\n"
+      "Select \"kiwi\"\n"
+      "  Case \"a\" To \"m\"\n"
+      "    Debug \"first half\"\n"
+      "EndSelect\n");
+  EXPECT_EQ(RunUnderNode(js), (Lines{"low", "low", "six", "ten", "high", "first half"})) << js;
 }
 
 TEST(ConvertedPrograms, EnumerationAndStructureTogether) {
