@@ -26,6 +26,21 @@ constexpr long kMwmHintsFunctions = 1, kMwmHintsDecorations = 2;
 constexpr long kMwmFuncMove = 4, kMwmFuncClose = 32;
 constexpr long kMwmDecorBorder = 2, kMwmDecorTitle = 8, kMwmDecorMenu = 16;
 
+// A single-selection list box: a click or drag below the last item keeps the selection, as
+// list boxes do (FLTK's browser would drop it).
+class ListBox : public Fl_Hold_Browser {
+ public:
+  using Fl_Hold_Browser::Fl_Hold_Browser;
+  int handle(int event) override {
+    if ((event == FL_PUSH || event == FL_DRAG) && !Fl::event_inside(&scrollbar) &&
+        !Fl::event_inside(&hscrollbar) && !find_item(Fl::event_y())) {
+      if (event == FL_PUSH && Fl::visible_focus()) take_focus();
+      return 1;
+    }
+    return Fl_Hold_Browser::handle(event);
+  }
+};
+
 class FltkGui;
 FltkGui* the_gui = nullptr;  // the one instance, for FLTK's plain-function hooks
 
@@ -88,7 +103,7 @@ class FltkGui : public Gui {
   }
 
   void AddList(int number, int x, int y, int width, int height) override {
-    Fl_Hold_Browser* list = new Fl_Hold_Browser(x, y, width, height);
+    Fl_Hold_Browser* list = new ListBox(x, y, width, height);
     list->format_char(0);  // item texts are shown as they are, "@" included
     list->when(FL_WHEN_CHANGED | FL_WHEN_NOT_CHANGED);
     list_ = list;
@@ -186,17 +201,19 @@ class FltkGui : public Gui {
   Fl_Hold_Browser* List(int number) { return number == list_number_ ? list_ : nullptr; }
   void Queue(Event::Kind kind, int number) { events_.push_back({kind, number}); }
 
-  // The window's shortcuts come before any control, as a window's accelerators do.
+  // The window's shortcuts come before any control, as a window's accelerators do. Escape
+  // with a modifier key is swallowed too: FLTK would take it as a close request otherwise.
   static int Dispatch(int event, Fl_Window* w) {
-    if (event == FL_KEYBOARD && the_gui && w == the_gui->window_ &&
-        (Fl::event_state() & (FL_SHIFT | FL_CTRL | FL_ALT | FL_META)) == 0) {
+    if (event == FL_KEYBOARD && the_gui && w == the_gui->window_) {
       int key = Fl::event_key();
       int code = key == FL_Escape ? kKeyEscape : (key == FL_Enter || key == FL_KP_Enter) ? kKeyReturn : 0;
+      bool plain = (Fl::event_state() & (FL_SHIFT | FL_CTRL | FL_ALT | FL_META)) == 0;
       auto it = the_gui->shortcuts_.find(code);
-      if (code && it != the_gui->shortcuts_.end()) {
+      if (code && plain && it != the_gui->shortcuts_.end()) {
         the_gui->Queue(Event::kShortcut, it->second);
         return 1;
       }
+      if (code == kKeyEscape) return 1;
     }
     return Fl::handle_(event, w);
   }

@@ -187,6 +187,9 @@ class KestrelGui : public ::testing::Test {
     env["XAUTHORITY"] = platform::GetEnv("XAUTHORITY");
     for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
       if (!platform::GetEnv(keep).empty()) env[keep] = platform::GetEnv(keep);
+    // Under the leak checker, the font library's cache is not Kestrel's leak.
+    std::string& lsan = env["LSAN_OPTIONS"];
+    lsan += std::string(lsan.empty() ? "" : ":") + "suppressions=" + TAVLEN_SOURCE_DIR + "/tests/gui/lsan.supp";
     return env;
   }
   void Profiles(const std::string& ini) { box_.Write(box_.user_folder() + "Tavlen.ini", ini); }
@@ -286,6 +289,24 @@ class KestrelGui : public ::testing::Test {
     return false;
   }
 
+  // A screenshot once the item's text is drawn (or after 5 s).
+  Image WaitForItem(const Rows& rows, int item) {
+    Image image;
+    for (int i = 0; i < 50; ++i) {
+      std::this_thread::sleep_for(100ms);
+      image = Shot();
+      if (image.width >= 300 && image.Darkest(12, rows.Centre(item) - 4, 100, 8) < 80) break;
+    }
+    return image;
+  }
+  // An Osprey that adds the profile "delta" once the test lets it end (or after 20 s).
+  std::string OspreyWaitingForGo() const {
+    return "touch '" + box_.root() + "osprey.started'\n"
+           "i=0; while [ ! -e '" + box_.root() + "osprey.go' ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done\n"
+           "printf '[profile:delta]\\r\\n' >> '" + box_.user_folder() + "Tavlen.ini'\n"
+           "touch '" + box_.root() + "osprey.ended'\n";
+  }
+
   Sandbox box_{Sandbox::Options{false, false, false, true, true}};
   pid_t pid_ = -1;
   std::string window_;
@@ -294,6 +315,12 @@ class KestrelGui : public ::testing::Test {
 TEST_F(KestrelGui, ReturnWritesTheFirstOfThreeProfiles) {
   Profiles(kThree);
   Start();
+  // With a modifier key neither key is a shortcut.
+  Key("shift+Return");
+  Key("ctrl+Escape");
+  EXPECT_TRUE(StillRunning());
+  EXPECT_EQ(KestrelIni(), "<none>");
+  Click(150, 24 + 220);  // below the last item: the selection stays
   Key("Return");
   EXPECT_EQ(WaitForEnd(), 0);
   EXPECT_EQ(KestrelIni(), "SelectedProject = alpha\r\n");
@@ -339,10 +366,7 @@ TEST_F(KestrelGui, ADoubleClickOnlySelects) {
 TEST_F(KestrelGui, ManageRunsOspreyIgnoresTheCloseBoxMeanwhileAndReloadsTheList) {
   Profiles(kThree);
   box_.Write(box_.user_folder() + "Kestrel.ini", "SelectedProject = before\r\n");
-  // An Osprey that adds a profile once the test lets it end.
-  box_.Script(box_.app() + "Osprey", "touch '" + box_.root() + "osprey.started'\n"
-                                     "while [ ! -e '" + box_.root() + "osprey.go' ]; do sleep 0.05; done\n"
-                                     "printf '[profile:delta]\\r\\n' >> '" + box_.user_folder() + "Tavlen.ini'\n");
+  box_.Script(box_.app() + "Osprey", OspreyWaitingForGo());
   Start();
   Rows rows = MeasureRows();
   ASSERT_GT(rows.height, 8) << "item rows not found";
@@ -356,12 +380,7 @@ TEST_F(KestrelGui, ManageRunsOspreyIgnoresTheCloseBoxMeanwhileAndReloadsTheList)
   EXPECT_EQ(KestrelIni(), "SelectedProject = before\r\n");
 
   box_.Write("osprey.go", "");
-  Image image;
-  for (int i = 0; i < 50; ++i) {  // until the fourth item is drawn
-    std::this_thread::sleep_for(100ms);
-    image = Shot();
-    if (image.width >= 300 && image.Darkest(12, rows.Centre(3) - 4, 100, 8) < 80) break;
-  }
+  Image image = WaitForItem(rows, 3);
   ASSERT_LT(image.Darkest(12, rows.Centre(3) - 4, 100, 8), 80) << "no fourth item after Osprey";
   EXPECT_FALSE(ShowsSelection(image)) << "nothing is selected after the reload";
   EXPECT_GT(image.Darkest(128 + 20, 264 + 4, 40, 16), image.Darkest(216 + 20, 264 + 4, 40, 16) + 40)
@@ -374,6 +393,21 @@ TEST_F(KestrelGui, ManageRunsOspreyIgnoresTheCloseBoxMeanwhileAndReloadsTheList)
   EXPECT_EQ(KestrelIni(), "SelectedProject = before\r\n") << "the close box writes nothing";
 }
 
+TEST_F(KestrelGui, EscapeWhileOspreyRunsEndsKestrel) {
+  Profiles(kThree);
+  box_.Script(box_.app() + "Osprey", OspreyWaitingForGo());
+  Start();
+  ClickManage();
+  for (int i = 0; i < 100 && !box_.Exists("osprey.started"); ++i) std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(box_.Exists("osprey.started"));
+  Key("Escape");
+  EXPECT_EQ(WaitForEnd(), 0) << "ends with exit code 0 while the worker still waits";
+  EXPECT_EQ(KestrelIni(), "SelectedProject = \r\n");
+  EXPECT_FALSE(box_.Exists("osprey.ended")) << "Osprey goes on running";
+  box_.Write("osprey.go", "");
+  for (int i = 0; i < 100 && !box_.Exists("osprey.ended"); ++i) std::this_thread::sleep_for(50ms);
+}
+
 TEST_F(KestrelGui, AfterManageTheNewProfileCanBeChosen) {
   Profiles(kThree);
   box_.Script(box_.app() + "Osprey", "printf '[profile:delta]\\r\\n' >> '" + box_.user_folder() + "Tavlen.ini'\n");
@@ -381,7 +415,7 @@ TEST_F(KestrelGui, AfterManageTheNewProfileCanBeChosen) {
   Rows rows = MeasureRows();
   ASSERT_GT(rows.height, 8) << "item rows not found";
   ClickManage();
-  std::this_thread::sleep_for(700ms);
+  ASSERT_LT(WaitForItem(rows, 3).Darkest(12, rows.Centre(3) - 4, 100, 8), 80) << "no fourth item after Osprey";
   Click(60, rows.Centre(3));
   Key("Return");
   EXPECT_EQ(WaitForEnd(), 0);
@@ -435,11 +469,10 @@ TEST_F(KestrelGui, TavlenDeploysWithTheProfilePickedInKestrel) {
   Profiles("[profile:other]\r\nserverpath = " + box_.root() + "nowhere/\r\n[profile:web]\r\nserverpath = " + www +
            "\r\napplicationname = picked\r\n");
   std::string source = box_.Write("src/app.pb", "Debug \"hello\"\r\n");
-  std::map<std::string, std::optional<std::string>> env = {
-      {"PB_TOOL_Compiler", compiler},
-      {"PATH", box_.root() + "opener:" + platform::GetEnv("PATH")},
-      {"DISPLAY", platform::GetEnv("DISPLAY")},
-      {"XAUTHORITY", platform::GetEnv("XAUTHORITY")}};
+  std::map<std::string, std::optional<std::string>> env;
+  for (const auto& [name, value] : Env()) env[name] = value;
+  env["PB_TOOL_Compiler"] = compiler;
+  env["PATH"] = box_.root() + "opener:" + platform::GetEnv("PATH");
   auto run = std::async(std::launch::async, [&] { return box_.Run("Tavlen", {source}, env, "", 30000); });
 
   window_ = FindWindow({});
