@@ -270,7 +270,9 @@ bool ConvertStructures(Run& run) {
         Tokens::Empty(*t.StepForward());
         if (Token* type = NextInStatement(t)) {
           t.StepForward();
-          if (structureNames.count(type->Text)) init = " = new " + type->Text;
+          // A field of the structure's own type can only be a pointer (a structure cannot hold
+          // itself), and constructing it would recurse without end: it starts as null.
+          if (structureNames.count(type->Text) && type->Text != structureName) init = " = new " + type->Text;
           Tokens::Empty(*type);
         }
       }

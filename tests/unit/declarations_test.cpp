@@ -163,6 +163,15 @@ TEST(ConvertStructures, FieldWithoutTypeKeepsTheNextLine) {
                                     "return S;})();"}));
 }
 
+TEST(ConvertStructures, FieldOfItsOwnTypeStartsAsNull) {
+  // A node that links to another node: constructing the link would construct without end.
+  Captured c("Structure Point\nx ~ ~\nEndStructure\nStructure Node\nnext.Node\nat.Point\nEndStructure");
+  EXPECT_TRUE(ConvertStructures(c.run));
+  EXPECT_EQ(c.run.tokens.Last()->Text,
+            "var Node = (function () { \nfunction Node() { \nthis.next = null;\nthis.at = new Point;\n} "
+            "return Node;})();");
+}
+
 TEST(ConvertStructures, ListFieldIsRejected) {
   Captured c("\n\n\n\n\nStructure S\nList items ~ ~ ( )\nEndStructure");
   EXPECT_FALSE(ConvertStructures(c.run));
