@@ -1,17 +1,30 @@
 #include "converter/tokens.h"
 
 #include <memory>
+#include <new>
 
 #include "common/text.h"
+#include "platform/platform.h"
 
 namespace tavlen {
+
+// Token storage comes in large blocks from the platform: a refill of a big text then costs
+// few page faults, and a block, once made, serves every later refill of the run.
+const size_t Tokens::kBlockTokens = platform::kLargeBlock / sizeof(Token);
+
+Tokens::Block::Block() : bytes(static_cast<std::byte*>(platform::AllocateLargeBlock(platform::kLargeBlock))) {
+  if (!bytes) throw std::bad_alloc();
+}
+
+Tokens::Block::~Block() { platform::FreeLargeBlock(bytes, platform::kLargeBlock); }
+
+void* Tokens::Place(size_t i) const { return blocks_[i / kBlockTokens]->bytes + i % kBlockTokens * sizeof(Token); }
 
 Tokens::~Tokens() { Clear(); }
 
 void Tokens::Clear() {
-  for (size_t i = 0; i < live_; ++i)
-    std::destroy_at(&chunks_[i / kChunkTokens]->slots[i % kChunkTokens].token);
-  used_ = live_ = 0;
+  for (size_t i = 0; i < used_; ++i) std::destroy_at(std::launder(static_cast<Token*>(Place(i))));
+  used_ = 0;
   head_ = tail_ = current_ = nullptr;
   size_ = 0;
 }
@@ -19,9 +32,7 @@ void Tokens::Clear() {
 void Tokens::Refill(std::string_view text) {
   // The copy comes first: text may be a view into a token that Clear destroys.
   std::string input = ReplaceString(text, "\r\n", "\n");
-  used_ = 0;  // the objects stay, to be made into the new tokens
-  head_ = tail_ = current_ = nullptr;
-  size_ = 0;
+  Clear();
   auto tokenizer = NewTokenizer();
   tokenizer->SetText(std::move(input));
   while (tokenizer->HasMoreTokens()) {
@@ -31,27 +42,11 @@ void Tokens::Refill(std::string_view text) {
     token->Line = tokenizer->GetLineNumber();
   }
   tokenizer->Release();
-  // The objects this refill did not need go, with what their texts hold.
-  for (size_t i = used_; i < live_; ++i)
-    std::destroy_at(&chunks_[i / kChunkTokens]->slots[i % kChunkTokens].token);
-  live_ = used_;
 }
 
 Token* Tokens::NewToken() {
-  size_t chunk = used_ / kChunkTokens;
-  if (chunk == chunks_.size()) chunks_.push_back(std::make_unique_for_overwrite<Chunk>());
-  Token* token = &chunks_[chunk]->slots[used_ % kChunkTokens].token;
-  if (used_ < live_) {
-    // An object of the refill before: emptied as a new one, its text's storage kept unless large.
-    if (token->Text.capacity() > kKeptCapacity) std::string().swap(token->Text);
-    else token->Text.clear();
-    token->Kind = PBSC_Other;
-    token->Line = 0;
-    token->prev = token->next = nullptr;
-  } else {
-    std::construct_at(token);
-    ++live_;
-  }
+  if (used_ / kBlockTokens == blocks_.size()) blocks_.push_back(std::make_unique<Block>());
+  Token* token = ::new (Place(used_)) Token();
   ++used_;
   ++size_;
   return token;

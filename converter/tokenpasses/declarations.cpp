@@ -79,6 +79,36 @@ bool IntegerLiteral(const std::string& text, int32_t& value) {
   return true;
 }
 
+// Takes an integer literal at tok, a sign token before it included: its value, and its tokens
+// are emptied. False, and nothing changed, when tok holds none.
+bool SignedInteger(Token* tok, int32_t& value) {
+  if (!tok) return false;
+  Token* number = tok;
+  bool negative = false;
+  if (tok->Kind == PBSC_Other && (tok->Text == "-" || tok->Text == "+")) {
+    negative = tok->Text == "-";
+    number = tok->next;
+  }
+  if (!number || number->Kind != PBSC_Number || !IntegerLiteral(number->Text, value)) return false;
+  if (negative) value = Plus(~value, 1);
+  Tokens::Empty(*number);
+  if (number != tok) Tokens::Empty(*tok);
+  return true;
+}
+
+// The Step of an Enumeration line ("Enumeration 0 Step 10"): the constants of the block count
+// by it, and the clause leaves the text. Without one they count by 1.
+int32_t BlockStep(Token* keyword) {
+  for (Token* tok = keyword->next; tok && !IsLineEnd(*tok); tok = tok->next) {
+    int32_t step = 1;
+    if (tok->Kind == PBSC_Identifier && EqualsNoCase(tok->Text, "step") && SignedInteger(tok->next, step)) {
+      Tokens::Empty(*tok);
+      return step;
+    }
+  }
+  return 1;
+}
+
 // Constant names in an enumeration value lose their "#" like any constant outside a block.
 void StripConstantPrefixes(Tokens& t) {
   while (Token* tok = NextInStatement(t)) {
@@ -90,7 +120,7 @@ void StripConstantPrefixes(Tokens& t) {
 
 // "#Name = value" inside an Enumeration block: the constant gets the value, and the counter
 // goes on from it. The cursor is left on the last token of the value.
-void EnumerationValue(Tokens& t, Token& nameTok, const std::string& name, Counter& counter) {
+void EnumerationValue(Tokens& t, Token& nameTok, const std::string& name, Counter& counter, int32_t step) {
   nameTok.Text = "var " + name;
   Token* first = NextNonEmpty(&nameTok)->next;  // after the "="
   while (first && first->Text.empty() && !IsLineEnd(*first)) first = first->next;
@@ -103,9 +133,17 @@ void EnumerationValue(Tokens& t, Token& nameTok, const std::string& name, Counte
   int32_t value = 0;
   bool plain = number && number->Kind == PBSC_Number && IntegerLiteral(number->Text, value) &&
                (!NextNonEmpty(number) || IsLineEnd(*NextNonEmpty(number)));
-  if (plain) counter = Counter{"", Plus(sign < 0 ? Plus(~value, 1) : value, 1)};
-  else counter = Counter{name, 1};
+  if (plain) counter = Counter{"", Plus(sign < 0 ? Plus(~value, 1) : value, step)};
+  else counter = Counter{name, step};
   StripConstantPrefixes(t);
+}
+
+// A ")", also one that the Select pass, which runs first, has given the ") {" of a switch
+// head or the ":" of a case label ("Select a(i)", "Case a(1)").
+bool ClosingParenthesis(const Token* tok) {
+  if (!tok) return false;
+  return tok->Text == ")" || (tok->Kind == PBSC_Other && tok->Text.size() > 1 && tok->Text[0] == ')' &&
+                              (tok->Text.compare(1, std::string::npos, ") {") == 0 || tok->Text[1] == ':'));
 }
 
 std::string ArrayLoop(const std::string& name, const std::string& bound, const std::string& inner) {
@@ -161,9 +199,11 @@ void ConvertStaticVariables(Tokens& t) {
     std::string name = nameTok->Text;
     std::string property = "arguments.callee." + name;
     nameTok->Text = property;
-    // A start value belongs to the first call only; later calls keep the value.
+    // A start value belongs to the first call only; later calls keep the value. Without
+    // one, the variable starts at 0 as in PureBasic.
+    tok->Text = "if (" + property + " === undefined)";
     Token* after = NextNonEmpty(nameTok);
-    if (after && after->Kind == PBSC_Other && after->Text == "=") tok->Text = "if (" + property + " === undefined)";
+    if (!after || after->Kind != PBSC_Other || after->Text != "=") nameTok->Text += " = 0";
     while (!EqualsNoCase(t.Current()->Text, "endprocedure")) {
       Token* use = t.StepForward();
       if (!use) break;
@@ -175,6 +215,7 @@ void ConvertStaticVariables(Tokens& t) {
 
 void ConvertEnumerations(Tokens& t) {
   bool inBlock = false;
+  int32_t step = 1;
   Counter anonymous;
   std::string blockName;
   std::unordered_map<std::string, Counter> counters(512);
@@ -191,14 +232,20 @@ void ConvertEnumerations(Tokens& t) {
       Tokens::Empty(*tok);
       Token* next = t.StepForward();
       if (!next) break;
+      int32_t start = 0;
       if (next->Text == "\n") {
         anonymous = Counter{};
+        blockName.clear();
+      } else if (SignedInteger(next, start)) {
+        anonymous = Counter{"", start};  // a start value: an unnamed block counting from it
         blockName.clear();
       } else if (next->Text != "#") {
         blockName = next->Text;
         Tokens::Empty(*next);
+        if (SignedInteger(next->next, start)) counters[blockName] = Counter{"", start};
       }
       t.StepBack();
+      step = BlockStep(tok);
     } else if (EqualsNoCase(word, "endenumeration")) {
       inBlock = false;
       Tokens::Empty(*tok);
@@ -213,10 +260,10 @@ void ConvertEnumerations(Tokens& t) {
       Counter& counter = blockName.empty() ? anonymous : counters[blockName];
       Token* after = NextNonEmpty(tok);
       if (after && after->Kind == PBSC_Other && after->Text == "=") {
-        EnumerationValue(t, *tok, name, counter);
+        EnumerationValue(t, *tok, name, counter, step);
       } else {
         tok->Text = "var " + name + " = " + CounterText(counter);
-        counter.offset = Plus(counter.offset, 1);
+        counter.offset = Plus(counter.offset, step);
       }
     }
   }
@@ -260,7 +307,9 @@ bool ConvertStructures(Run& run) {
         Tokens::Empty(*t.StepForward());
         if (Token* type = NextInStatement(t)) {
           t.StepForward();
-          if (structureNames.count(type->Text)) init = " = new " + type->Text;
+          // A field of the structure's own type can only be a pointer (a structure cannot hold
+          // itself), and constructing it would recurse without end: it starts as null.
+          if (structureNames.count(type->Text) && type->Text != structureName) init = " = new " + type->Text;
           Tokens::Empty(*type);
         }
       }
@@ -324,7 +373,7 @@ void ConvertDimArrays(Tokens& t) {
     }
     if (!end) end = t.Current();
     // The loop bound is the whole first size, like the Array size: a bound of its first token
-    // alone («n» of «n+1») would leave the last rows without their inner Array.
+    // alone ("n" of "n+1") would leave the last rows without their inner Array.
     end->Text = declaration + firstSize + ")\n" + ArrayLoop(name, firstSize, innerSize) + "\n";
     end->Kind = PBSC_Other;
   }
@@ -336,17 +385,19 @@ void ConvertDimArrays(Tokens& t) {
     if (tok->Kind != PBSC_Identifier || !arrayNames.count(tok->Text)) continue;
     if (t.NextTokenIs("(")) {
       Token* open = t.StepForward();
-      if (t.NextTokenIs(")")) {
+      if (ClosingParenthesis(open->next)) {
         Tokens::Empty(*open);
-        Tokens::Empty(*t.StepForward());
+        Token* close = t.StepForward();
+        if (close->Text == ")") Tokens::Empty(*close);
+        else close->Text.erase(0, 1);
       } else {
         SetChar(open->Text, '[');
         int depth = 1;
         for (Token* cur = open; cur; cur = t.StepForward()) {
           if (cur->Text == "(") {
             ++depth;
-          } else if (cur->Text == ")") {
-            if (--depth == 0) SetChar(cur->Text, ']');
+          } else if (ClosingParenthesis(cur)) {
+            if (--depth == 0) cur->Text[0] = ']';
           } else if (cur->Text == "," && depth == 1) {
             cur->Text = "][";
           }

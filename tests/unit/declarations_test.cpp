@@ -74,20 +74,23 @@ TEST(ConvertDeclarations, TypedKeywordIsRejected) {
 }
 
 TEST(ConvertStaticVariables, DeclarationAndUses) {
+  const std::string first = "if (arguments.callee.";
   ExpectAll(ConvertStaticVariables, {
-      // Uses spelled the same way, up to EndProcedure; other letter case stays.
+      // Uses spelled the same way, up to EndProcedure; other letter case stays. Without a
+      // start value the variable starts at 0, on the first call only.
       {"Procedure p()\nStatic count\ncount + 1\nCount = 0\nEndProcedure\ncount = 2",
-       J({"Procedure", "p", "(", ")", "\n", "", "arguments.callee.count", "\n", "arguments.callee.count", "+", "1",
-          "\n", "Count", "=", "0", "\n", "EndProcedure", "\n", "count", "=", "2"})},
+       J({"Procedure", "p", "(", ")", "\n", first + "count === undefined)", "arguments.callee.count = 0", "\n",
+          "arguments.callee.count", "+", "1", "\n", "Count", "=", "0", "\n", "EndProcedure", "\n", "count", "=",
+          "2"})},
       // A type on the keyword leaves emptied tokens before the name.
       {"Static ~ ~ n\nn = 1\nEndProcedure",
-       J({"", "", "", "arguments.callee.n", "\n", "arguments.callee.n", "=", "1", "\n", "EndProcedure"})},
+       J({first + "n === undefined)", "", "", "arguments.callee.n = 0", "\n", "arguments.callee.n", "=", "1", "\n",
+          "EndProcedure"})},
       // A start value is assigned on the first call only.
       {"Static total ~ ~ = 5\nEndProcedure",
-       J({"if (arguments.callee.total === undefined)", "arguments.callee.total", "", "", "=", "5", "\n",
-          "EndProcedure"})},
+       J({first + "total === undefined)", "arguments.callee.total", "", "", "=", "5", "\n", "EndProcedure"})},
       // Without an EndProcedure the scan stops at the end of the tokens.
-      {"Static a\na", J({"", "arguments.callee.a", "\n", "arguments.callee.a"})},
+      {"Static a\na", J({first + "a === undefined)", "arguments.callee.a = 0", "\n", "arguments.callee.a"})},
       // Static alone on its line names nothing.
       {"Static\nx\nEndProcedure", J({"", "\n", "x", "\n", "EndProcedure"})},
   });
@@ -107,8 +110,25 @@ TEST(ConvertEnumerations, CountersAcrossBlocks) {
        J({"", "\n", "var A = 0", "\n", "", "\n", "", "", "", "\n", "var B = 1", "\n", ""})},
       // Outside a block a constant only loses its "#"; a lone "#" is emptied.
       {"#Width = 10\nx = #Width", J({"Width", "=", "10", "\n", "x", "=", "Width"})},
-      // A start value after the keyword names the block, which counts from 0.
-      {"Enumeration 5\n#A\nEndEnumeration", J({"", "", "\n", "var A = 0", "\n", ""})},
+  });
+}
+
+TEST(ConvertEnumerations, StartValueAndStep) {
+  ExpectAll(ConvertEnumerations, {
+      // A start value opens an unnamed block counting from it; a Step clause sets the
+      // distance and leaves the text.
+      {"Enumeration 5\n#A\n#B\nEndEnumeration", J({"", "", "\n", "var A = 5", "\n", "var B = 6", "\n", ""})},
+      {"Enumeration -1 Step 10\n#A\n#B = 50\n#C\nEndEnumeration",
+       J({"", "", "", "", "", "\n", "var A = -1", "\n", "var B", "=", "50", "\n", "var C = 60", "\n", ""})},
+      {"Enumeration 0 STEP -2\n#A\n#B\nEndEnumeration",
+       J({"", "", "", "", "", "\n", "var A = 0", "\n", "var B = -2", "\n", ""})},
+      // A named block with a start value; the next block of that name goes on from it.
+      {"Enumeration K 3\n#A\nEndEnumeration\nEnumeration K\n#B\nEndEnumeration",
+       J({"", "", "", "\n", "var A = 3", "\n", "", "\n", "", "", "\n", "var B = 4", "\n", ""})},
+      // The step belongs to its block: the next one counts by 1 again.
+      {"Enumeration 0 Step 5\n#A\nEndEnumeration\nEnumeration #PB_Compiler_EnumerationValue\n#B\n#C\nEndEnumeration",
+       J({"", "", "", "", "\n", "var A = 0", "\n", "", "\n", "", "", "", "\n", "var B = 5", "\n", "var C = 6", "\n",
+          ""})},
   });
 }
 
@@ -160,6 +180,15 @@ TEST(ConvertStructures, FieldWithoutTypeKeepsTheNextLine) {
                                     "return S;})();"}));
 }
 
+TEST(ConvertStructures, FieldOfItsOwnTypeStartsAsNull) {
+  // A node that links to another node: constructing the link would construct without end.
+  Captured c("Structure Point\nx ~ ~\nEndStructure\nStructure Node\nnext.Node\nat.Point\nEndStructure");
+  EXPECT_TRUE(ConvertStructures(c.run));
+  EXPECT_EQ(c.run.tokens.Last()->Text,
+            "var Node = (function () { \nfunction Node() { \nthis.next = null;\nthis.at = new Point;\n} "
+            "return Node;})();");
+}
+
 TEST(ConvertStructures, ListFieldIsRejected) {
   Captured c("\n\n\n\n\nStructure S\nList items ~ ~ ( )\nEndStructure");
   EXPECT_FALSE(ConvertStructures(c.run));
@@ -205,6 +234,23 @@ TEST(ConvertDimArrays, Accesses) {
       // The brackets stop at "=" and at the line end; other letter case is another name.
       {"Dim a(3)\nA(1) = a(2", J({"", "", "", "", decl("a", "3"), "\n", "A", "(", "1", ")", "=", "a", "[", "2"})},
   });
+}
+
+TEST(ConvertDimArrays, AccessesOnSelectAndCaseLines) {
+  // The Select pass runs first and puts the switch head's ") {" and a label's ":" onto the
+  // access's closing parenthesis.
+  Tokens t;
+  Load(t, "Dim a(3)\nswitch ( a(i)\ncase a(1)\nswitch ( a()\n");
+  int line = 0;
+  for (Token* tok = t.First(); tok; tok = tok->next) {
+    if (tok->Kind == PBSC_NewLine) ++line;
+    if (tok->Text == ")" && line > 0) tok->Text += line == 2 ? ":" : ") {";
+  }
+  ConvertDimArrays(t);
+  EXPECT_EQ(t.Join(), J({"", "", "", "", "var a = new Array(3)\nfor (var TVL_DimIndex = 0; TVL_DimIndex <= 3; "
+                                     "TVL_DimIndex ++) a[TVL_DimIndex] = new Array()\n",
+                         "\n", "switch", "(", "a", "[", "i", "]) {", "\n", "case", "a", "[", "1", "]:", "\n",
+                         "switch", "(", "a", "", ") {", "\n"}));
 }
 
 }  // namespace
