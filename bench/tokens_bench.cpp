@@ -1,9 +1,11 @@
 // Refilling Tokens from a generated PureBasic text of 10 MB and 20 MB.
 //   tokens_bench [benchmark flags]   times the refill (bytes per second)
 //   tokens_bench --peak-rss MB       refills once from MB megabytes and prints the peak
-//                                    resident memory; run it in a fresh process per size
+//                                    resident memory and the time of that first refill;
+//                                    run it in a fresh process per size
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,9 +45,11 @@ std::string GenerateSource(size_t size) {
 
 constexpr size_t kMB = 1000 * 1000;
 
+// Steady state, as in a run: one Tokens refilled again and again, its storage kept.
 void BM_Refill(benchmark::State& state) {
   const std::string text = GenerateSource(static_cast<size_t>(state.range(0)) * kMB);
   tavlen::Tokens tokens;
+  tokens.Refill(text);  // the first refill makes the storage; the timed ones reuse it
   for (auto _ : state) {
     tokens.Refill(text);
     benchmark::DoNotOptimize(tokens.Size());
@@ -54,6 +58,21 @@ void BM_Refill(benchmark::State& state) {
   state.counters["tokens"] = static_cast<double>(tokens.Size());
 }
 BENCHMARK(BM_Refill)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The first refill of a run: a new Tokens each time, its storage made and released.
+void BM_RefillFresh(benchmark::State& state) {
+  const std::string text = GenerateSource(static_cast<size_t>(state.range(0)) * kMB);
+  size_t count = 0;
+  for (auto _ : state) {
+    tavlen::Tokens tokens;
+    tokens.Refill(text);
+    count = tokens.Size();
+    benchmark::DoNotOptimize(count);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+  state.counters["tokens"] = static_cast<double>(count);
+}
+BENCHMARK(BM_RefillFresh)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The process's peak resident set in bytes (VmHWM), 0 when unknown.
 long long PeakResidentBytes() {
@@ -70,10 +89,12 @@ long long PeakResidentBytes() {
 int PeakRss(size_t megabytes) {
   const std::string text = GenerateSource(megabytes * kMB);
   tavlen::Tokens tokens;
+  auto start = std::chrono::steady_clock::now();
   tokens.Refill(text);
+  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   long long peak = PeakResidentBytes();
-  std::printf("peak_rss size=%zu bytes=%zu tokens=%zu peak=%lld ratio=%.2f\n", megabytes, text.size(),
-              tokens.Size(), peak, static_cast<double>(peak) / static_cast<double>(text.size()));
+  std::printf("peak_rss size=%zu bytes=%zu tokens=%zu peak=%lld ratio=%.2f first_refill_ms=%.1f\n", megabytes,
+              text.size(), tokens.Size(), peak, static_cast<double>(peak) / static_cast<double>(text.size()), ms);
   return 0;
 }
 

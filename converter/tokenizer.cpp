@@ -14,6 +14,8 @@ bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsDecimalChar(char c) { return IsDigit(c) || c == '.' || c == 'e' || c == 'E'; }
 bool IsWhite(char c) { return c == ' ' || c == '\t'; }
+// The text is the one character c.
+bool IsText(const std::string& text, char c) { return text.size() == 1 && text[0] == c; }
 
 // Previous texts after which "#" begins a constant or "*" a pointer.
 bool InSharedList(std::string_view t) {
@@ -40,15 +42,6 @@ bool IsDeclarationWord(std::string_view lower) {
 }
 
 bool InPointerList(std::string_view lower) { return InSharedList(lower) || IsDeclarationWord(lower) || lower == "@"; }
-
-// Everything before position i of rest, stripped, is exactly the one prefix character.
-bool OnlyPrefixBefore(std::string_view rest, size_t i, char prefix) {
-  std::string_view before = rest.substr(0, i);
-  size_t b = 0, e = before.size();
-  while (b < e && IsWhite(before[b])) ++b;
-  while (e > b && IsWhite(before[e - 1])) --e;
-  return e - b == 1 && before[b] == prefix;
-}
 
 }  // namespace
 
@@ -203,12 +196,12 @@ void Tokenizer::SetKind(TokenKind kind) {
 }
 
 void Tokenizer::PushTokenText(std::string_view text) {
-  if (PrevText.empty()) PrevText.push_back('\n');
-  // Rotating the three strings reuses their buffers: no allocation for short tokens.
-  PrevPrevText.swap(PrevText);
-  PrevText.swap(LastText);
-  LastText.clear();
-  LastText.append(text);
+  if (PrevText().empty()) PrevText().push_back('\n');
+  // The oldest entry's string becomes the newest: the newest so far is then the previous
+  // one, and the previous one the third-newest.
+  newest_ = (newest_ + 1) % 3;
+  LastText().clear();
+  LastText().append(text);
 }
 
 std::string Tokenizer::NextToken() {
@@ -228,7 +221,7 @@ std::string Tokenizer::NextToken() {
 }
 
 int Tokenizer::GetLineNumber() const {
-  return AtStart == 0 && LastText == "\n" ? LineNumber - 2 : LineNumber - 1;
+  return AtStart == 0 && IsText(LastText(), '\n') ? LineNumber - 2 : LineNumber - 1;
 }
 
 TokenKind Tokenizer::GetKind() const { return CurrentKind; }
@@ -261,22 +254,22 @@ size_t Tokenizer::ScanToken(std::string_view rest) {
 size_t Tokenizer::ScanIdentifier(std::string_view rest) {
   char c = rest[0];
   size_t i = 0;
-  if (LastText == "." && rest.size() >= 2 && (c == 'p' || c == 'P') && rest[1] == '-') {
+  if (IsText(LastText(), '.') && rest.size() >= 2 && (c == 'p' || c == 'P') && rest[1] == '-') {
     i = 2;
     while (i < rest.size() && IsNameChar(rest[i])) ++i;
     SetKind(PBSC_Identifier);
     return i;
   }
   bool lastIsWordOrOp = LastKind == PBSC_Other || LastKind == PBSC_Identifier;
-  bool afterStarOperator = LastText == "*" && LastKind == PBSC_Other;
+  bool afterStarOperator = IsText(LastText(), '*') && LastKind == PBSC_Other;
   if (c == '#' || c == '*') {
-    std::string lower = LCase(LastText);
+    std::string lower = LCase(LastText());
     bool prefix;
     if (c == '#') {
       prefix = (lastIsWordOrOp && (InConstantList(lower) || afterStarOperator)) || LastKind == PBSC_NewLine;
     } else {
       prefix = (lastIsWordOrOp && (InPointerList(lower) || afterStarOperator)) || LastKind == PBSC_NewLine ||
-               (PrevPrevKind == PBSC_Identifier && IsDeclarationWord(LCase(PrevPrevText)));
+               (PrevPrevKind == PBSC_Identifier && IsDeclarationWord(LCase(PrevPrevText())));
     }
     if (!prefix) return 0;
     i = 1;
@@ -307,14 +300,18 @@ size_t Tokenizer::ScanNumber(std::string_view rest) {
   size_t i = 0;
   bool digitSeen = false;
   bool hex = false;
-  char prefix = 0;
+  // White space belongs to the number only directly after a "$" or "%" prefix, that is while
+  // everything taken so far, stripped, is the prefix alone.
+  bool onlyPrefix = false;
   if (rest[0] == '$') {
     hex = true;
-    prefix = '$';
+    onlyPrefix = true;
     i = 1;
   } else if (rest[0] == '%') {
-    if (LastKind == PBSC_Identifier || LastKind == PBSC_Number || LastText == ")" || LastText == "]") return 0;
-    prefix = '%';
+    if (LastKind == PBSC_Identifier || LastKind == PBSC_Number || IsText(LastText(), ')') ||
+        IsText(LastText(), ']'))
+      return 0;
+    onlyPrefix = true;
     i = 1;
   }
   if (hex) {
@@ -322,7 +319,8 @@ size_t Tokenizer::ScanNumber(std::string_view rest) {
       char ch = rest[i];
       if (IsHexDigit(ch)) {
         digitSeen = true;
-      } else if (IsWhite(ch) && OnlyPrefixBefore(rest, i, prefix)) {
+        onlyPrefix = false;
+      } else if (IsWhite(ch) && onlyPrefix) {
         continue;
       } else {
         if (!digitSeen) return 0;
@@ -330,7 +328,7 @@ size_t Tokenizer::ScanNumber(std::string_view rest) {
       }
     }
   } else {
-    char last = 0;
+    char last = 0;  // the last decimal character taken; a sign leaves it unchanged
     for (; i < rest.size(); ++i) {
       char ch = rest[i];
       if (IsDecimalChar(ch)) {
@@ -338,11 +336,12 @@ size_t Tokenizer::ScanNumber(std::string_view rest) {
         if ((ch == 'e' || ch == 'E') && !(IsDigit(last) || last == '.')) break;
         last = ch;
         digitSeen = true;
+        onlyPrefix = false;
       } else if (ch == '+' || ch == '-') {
         if (!digitSeen) return 0;
         if (last == 'e' || last == 'E') continue;
         break;
-      } else if (IsWhite(ch) && prefix == '%' && OnlyPrefixBefore(rest, i, '%')) {
+      } else if (IsWhite(ch) && onlyPrefix) {
         continue;
       } else {
         if (!digitSeen) return 0;

@@ -50,15 +50,21 @@ class Tokenizer {
   size_t rest_end_ = 0;
   int AtStart = 0;
   TokenKind CurrentKind = 0;
-  std::string LastText;
   TokenKind LastKind = 0;
-  std::string PrevText;
   TokenKind PrevKind = 0;
-  std::string PrevPrevText;
   TokenKind PrevPrevKind = 0;
+  // LastText, PrevText and PrevPrevText: the texts of the three newest history entries, kept
+  // in a ring so that a new entry costs one assignment and no moves.
+  std::string history_[3];
+  unsigned newest_ = 0;
+  std::string& LastText() { return history_[newest_]; }
+  const std::string& LastText() const { return history_[newest_]; }
+  std::string& PrevText() { return history_[(newest_ + 2) % 3]; }
+  const std::string& PrevPrevText() const { return history_[(newest_ + 1) % 3]; }
   size_t next_line_offset_ = 0;  // where line max(LineNumber, 1) begins in InputText
 };
 
+// A new tokenizer with no text (HasMoreTokens gives 0); std::bad_alloc when memory is exhausted.
 std::unique_ptr<Tokenizer> NewTokenizer();
 
 }  // namespace tavlen

@@ -1,16 +1,29 @@
 #include "converter/tokens.h"
 
 #include <memory>
+#include <new>
 
 #include "common/text.h"
+#include "platform/platform.h"
 
 namespace tavlen {
+
+// Token storage comes in large blocks from the platform: a refill of a big text then costs
+// few page faults, and a block, once made, serves every later refill of the run.
+const size_t Tokens::kBlockTokens = platform::kLargeBlock / sizeof(Token);
+
+Tokens::Block::Block() : bytes(static_cast<std::byte*>(platform::AllocateLargeBlock(platform::kLargeBlock))) {
+  if (!bytes) throw std::bad_alloc();
+}
+
+Tokens::Block::~Block() { platform::FreeLargeBlock(bytes, platform::kLargeBlock); }
+
+void* Tokens::Place(size_t i) const { return blocks_[i / kBlockTokens]->bytes + i % kBlockTokens * sizeof(Token); }
 
 Tokens::~Tokens() { Clear(); }
 
 void Tokens::Clear() {
-  for (size_t i = 0; i < used_; ++i)
-    std::destroy_at(&chunks_[i / kChunkTokens]->slots[i % kChunkTokens].token);
+  for (size_t i = 0; i < used_; ++i) std::destroy_at(std::launder(static_cast<Token*>(Place(i))));
   used_ = 0;
   head_ = tail_ = current_ = nullptr;
   size_ = 0;
@@ -32,9 +45,8 @@ void Tokens::Refill(std::string_view text) {
 }
 
 Token* Tokens::NewToken() {
-  size_t chunk = used_ / kChunkTokens;
-  if (chunk == chunks_.size()) chunks_.push_back(std::make_unique_for_overwrite<Chunk>());
-  Token* token = std::construct_at(&chunks_[chunk]->slots[used_ % kChunkTokens].token);
+  if (used_ / kBlockTokens == blocks_.size()) blocks_.push_back(std::make_unique<Block>());
+  Token* token = ::new (Place(used_)) Token();
   ++used_;
   ++size_;
   return token;

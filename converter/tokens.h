@@ -3,6 +3,7 @@
 // at the cursor take constant time, and a token keeps its address (its identity)
 // while others are inserted or deleted around it.
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -108,19 +109,19 @@ class Tokens {
   Token* NewToken();
   void Unlink(Token* token);
 
-  // The arena owns every token ever made since the last Clear, deleted ones included, in
-  // fixed-size chunks that never move; a chunk's slots below used_ hold live objects.
-  static constexpr size_t kChunkTokens = 4096;
-  union Slot {
-    Slot() {}
-    ~Slot() {}
-    Token token;
+  // The arena owns every token made since the last Clear, deleted ones included, in large
+  // blocks that never move; the first used_ places hold live tokens.
+  struct Block {
+    Block();
+    ~Block();
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+    std::byte* bytes;
   };
-  struct Chunk {
-    Slot slots[kChunkTokens];
-  };
-  std::vector<std::unique_ptr<Chunk>> chunks_;
-  size_t used_ = 0;  // tokens made in the arena
+  static const size_t kBlockTokens;
+  void* Place(size_t i) const;  // the storage of the i-th token of the arena
+  std::vector<std::unique_ptr<Block>> blocks_;
+  size_t used_ = 0;
   Token* head_ = nullptr;
   Token* tail_ = nullptr;
   Token* current_ = nullptr;

@@ -8,7 +8,7 @@ Procedure.i Square(n.i)
 EndProcedure
 
 Define name.s = "World"
-Define i.i, total.i
+Define i.i, total.i = 0
 
 Debug "Hello, " + name + "!"
 

@@ -1,6 +1,7 @@
 // The thin layer under both programs: everything that differs between operating systems.
 // Folder paths returned here end with the platform separator ("/" on POSIX, "\" on Windows).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -126,5 +127,13 @@ bool AskYesNo(const std::string& title, const std::string& question);
 // within timeout_ms or answers something that is not a number.
 bool SendEditorMessage(const std::string& handle, long message, long wparam, long lparam,
                        long* result, int timeout_ms);
+
+// ---- memory ----
+// Large, long-lived storage in blocks of kLargeBlock bytes, aligned to kLargeBlock, that the
+// system may back with large pages (far fewer page faults on first use). The memory reads as
+// zero; nullptr when it cannot be had. size is a multiple of kLargeBlock.
+constexpr size_t kLargeBlock = size_t{2} << 20;
+void* AllocateLargeBlock(size_t size);
+void FreeLargeBlock(void* block, size_t size);
 
 }  // namespace platform

@@ -1,38 +1,50 @@
 #!/usr/bin/env bash
-# The benchmarks (not part of the test suite): builds with TAVLEN_BENCH=ON in build-bench/, times
-# refilling Tokens from 10 MB and 20 MB of generated PureBasic text, and measures the peak memory
-# of one refill per size in a fresh process. Exits nonzero when a target is missed:
-# at least 50 MB/s, 20 MB at most 2.2 times the time of 10 MB, peak memory at most 20 times the text.
+# The benchmarks (not part of the test suite): builds with TAVLEN_BENCH=ON in build-bench/ and
+# times refilling Tokens from 10 MB and 20 MB of generated PureBasic text, then measures one
+# refill per size in a fresh process for its peak memory. Each timing is the median of five
+# runs, interleaved so that a change of load on the machine meets every size alike. The targets
+# are checked on the steady-state refill (one Tokens refilled again and again, as in a run) and
+# on the peak memory: at least 50 MB/s, 20 MB at most 2.2 times the time of 10 MB, peak memory
+# at most 20 times the text. The refill of a new Tokens and the first refill of a process are
+# shown for information. Exits nonzero when a target is missed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTAVLEN_BENCH=ON -DTAVLEN_TESTS=OFF >/dev/null
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVLEN_BENCH=ON -DTAVLEN_TESTS=OFF >/dev/null
 cmake --build build-bench -j3 --target tokens_bench >/dev/null
 bench=build-bench/bench/tokens_bench
 
-csv=$("$bench" --benchmark_format=csv 2>/dev/null)
+csv=$("$bench" --benchmark_format=csv --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true 2>/dev/null)
 rss10=$("$bench" --peak-rss 10)
 rss20=$("$bench" --peak-rss 20)
 
 { echo "$csv"; echo "$rss10"; echo "$rss20"; } | awk -F, '
-  /^"BM_Refill\/10/ { t10 = $4; b10 = $6 }
-  /^"BM_Refill\/20/ { t20 = $4; b20 = $6 }
+  /_median"/ {
+    name = $1; gsub(/"/, "", name); split(name, part, "/")
+    ms[part[1] "/" part[2]] = $4; rate[part[1] "/" part[2]] = $6
+  }
   /^peak_rss/ {
-    split($0, f, " "); size = substr(f[2], 6); ratio[size] = substr(f[6], 7)
-    peak[size] = substr(f[5], 6) / 1e6
+    n = split($0, f, " ")
+    for (i = 2; i <= n; ++i) { split(f[i], kv, "="); v[kv[1]] = kv[2] }
+    size[v["size"]] = 1; peak[v["size"]] = v["peak"] / 1e6; ratio[v["size"]] = v["ratio"]
+    first[v["size"]] = v["first_refill_ms"]; bytes[v["size"]] = v["bytes"]; tokens[v["size"]] = v["tokens"]
   }
   END {
     ok = 1
-    printf "refill 10 MB: %.1f ms, %.1f MB/s\n", t10, b10 / 1e6
-    printf "refill 20 MB: %.1f ms, %.1f MB/s\n", t20, b20 / 1e6
-    if (b10 < 50e6 || b20 < 50e6) { ok = 0; print "MISSED: at least 50 MB/s" }
-    r = t20 / t10
+    for (s = 10; s <= 20; s += 10)
+      printf "refill %d MB: %.1f ms, %.1f MB/s (%d tokens)\n", s, ms["BM_Refill/" s], rate["BM_Refill/" s] / 1e6, tokens[s]
+    if (rate["BM_Refill/10"] < 50e6 || rate["BM_Refill/20"] < 50e6) { ok = 0; print "MISSED: at least 50 MB/s" }
+    r = ms["BM_Refill/20"] / ms["BM_Refill/10"]
     printf "time 20 MB / 10 MB: %.2f\n", r
     if (r > 2.2) { ok = 0; print "MISSED: 20 MB at most 2.2 times the time of 10 MB" }
-    for (s in ratio) {
-      printf "peak memory %s MB: %.1f MB, %.2f times the text\n", s, peak[s], ratio[s]
+    for (s = 10; s <= 20; s += 10) {
+      printf "peak memory %d MB: %.1f MB, %.2f times the text\n", s, peak[s], ratio[s]
       if (ratio[s] > 20) { ok = 0; print "MISSED: peak memory at most 20 times the text" }
     }
+    for (s = 10; s <= 20; s += 10)
+      printf "for information: refill of a new Tokens %d MB: %.1f ms, %.1f MB/s; first refill of a process: %.1f ms, %.1f MB/s\n",
+             s, ms["BM_RefillFresh/" s], rate["BM_RefillFresh/" s] / 1e6, first[s], bytes[s] / first[s] / 1e3
     print ok ? "all targets met" : "targets missed"
     exit ok ? 0 : 1
   }'

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need; installs nothing when all are there.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
-          libfltk1.3-dev xvfb xdotool x11-utils chromium libjs-jquery clang libclang-rt-14-dev)
+          libfltk1.3-dev xvfb xdotool x11-utils x11-apps chromium libjs-jquery clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -55,6 +55,31 @@ void CollectCondition(Tokens& t, std::string& text) {
   }
 }
 
+// The value of a Select block that has a range Case ("Case 1 To 5"): the header keeps it
+// there, since a JavaScript case label cannot name the switch value.
+const char kSelectValue[] = "cCommon.TVL_Select";
+
+// Whether the Select block that sel opens has a Case with To among its own Case lines
+// (those of nested blocks do not count). Looks ahead without moving the cursor.
+bool HasRangeCase(const Token& sel) {
+  int depth = 0;
+  bool inCase = false;
+  for (const Token* tok = sel.next; tok; tok = tok->next) {
+    if (IsKeyword(*tok, "select")) {
+      ++depth;
+    } else if (IsKeyword(*tok, "endselect")) {
+      if (depth-- == 0) return false;
+    } else if (depth == 0 && IsKeyword(*tok, "case")) {
+      inCase = true;
+    } else if (IsHeaderEnd(*tok)) {
+      inCase = false;
+    } else if (inCase && IsKeyword(*tok, "to")) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void ConvertForHeader(Tokens& t, Token& forTok) {
   forTok.Text = " for ( ";
   Token* var = t.StepForward();
@@ -152,18 +177,28 @@ void ConvertSelectBlocks(Tokens& t) {
   }
 
   // Walk 2: the texts. A Case with several values becomes one JavaScript label per value
-  // ("case 1: case 2:"), since "case 1, 2:" would match only the last value.
-  bool headOpen = false, caseOpen = false, caseValues = false;
+  // ("case 1: case 2:"), since "case 1, 2:" would match only the last value. A range
+  // "a To b" becomes a label that equals the switch value only inside the range; its block
+  // keeps the value in kSelectValue for that. Nested blocks overwrite it harmlessly: a
+  // switch evaluates its labels before it runs any case.
+  const std::string value = kSelectValue;
+  bool headOpen = false, caseOpen = false, caseValues = false, rangeOpen = false;
   int depth = 0;
+  Token* pieceStart = nullptr;  // the first token of the current value of a Case line
+  auto endPiece = [&](Token* last) {
+    if (rangeOpen && last) last->Text += " ? " + value + " : NaN)";
+    rangeOpen = false;
+  };
   t.Reset();
   while (Token* tok = t.StepForward()) {
     if (IsKeyword(*tok, "select")) {
-      tok->Text = "switch (";
+      tok->Text = HasRangeCase(*tok) ? "switch (" + value + " = " : "switch (";
       headOpen = true;
     } else if (IsKeyword(*tok, "case")) {
       tok->Text = "case";
       caseOpen = caseValues = true;
       depth = 0;
+      pieceStart = tok->next;
     } else if (IsKeyword(*tok, "default")) {
       tok->Text = "default";
       caseOpen = true;
@@ -173,16 +208,24 @@ void ConvertSelectBlocks(Tokens& t) {
       Token* last = tok->prev;
       if (headOpen && last) last->Text += ") {";
       headOpen = false;
+      if (caseValues) endPiece(last);
       if (caseOpen && last) last->Text += ":";
       caseOpen = caseValues = false;
+    } else if (caseValues && depth == 0 && !rangeOpen && pieceStart && pieceStart != tok &&
+               IsKeyword(*tok, "to")) {
+      pieceStart->Text = "(" + value + " >= " + pieceStart->Text;
+      tok->Text = "&& " + value + " <=";
+      rangeOpen = true;
     } else if (caseValues && tok->Kind == PBSC_Other) {
       if (tok->Text == "(") {
         ++depth;
       } else if (tok->Text == ")") {
         --depth;
       } else if (tok->Text == "," && depth == 0 && tok->prev) {
+        endPiece(tok->prev);
         tok->prev->Text += ":";
         tok->Text = "case";
+        pieceStart = tok->next;
       }
     }
   }

@@ -94,6 +94,7 @@ constexpr TokenPass kChain[] = {
     {"StringBackslashes", Link<StringBackslashes>},
     {"DebuggerSwitches", Link<DebuggerSwitches>},
     {"HexadecimalNumbers", Link<HexadecimalNumbers>},
+    {"CharacterConstants", Link<CharacterConstants>},
     {"TypeSuffixes", Link<TypeSuffixes>},
     {"MapFrameworkNames", WithFramework<SqliteFrameworkSource, MapFrameworkNames>},
     {"ConvertDeclarations", Link<ConvertDeclarations>},  // false stops the conversion
@@ -197,8 +198,30 @@ void DeclareLines(Tokens& t) {
 
 void BoolRemoval(Tokens& t) {
   t.Reset();
-  while (Token* tok = t.StepForward())
-    if (tok->Kind == PBSC_Identifier && LCase(tok->Text) == "bool") Tokens::Empty(*tok);
+  while (Token* tok = t.StepForward()) {
+    if (tok->Kind != PBSC_Identifier || LCase(tok->Text) != "bool") continue;
+    Tokens::Empty(*tok);
+    // What Bool encloses is a comparison: its "=" and "<>" are JavaScript's "==" and "!=", so
+    // that Bool(a = b) compares instead of assigning b to a.
+    if (!IsOther(tok->next, "(")) continue;
+    int depth = 0;
+    for (Token* e = tok->next; e && e->Kind != PBSC_NewLine; e = e->next) {
+      if (IsOther(e, "(")) {
+        ++depth;
+      } else if (IsOther(e, ")")) {
+        if (--depth == 0) break;
+      } else if (IsOther(e, "<>")) {
+        e->Text = "!=";
+      } else if (IsOther(e, "=")) {
+        if (IsOther(e->next, ">") || IsOther(e->next, "<")) {
+          e->Text = e->next->Text + "=";
+          Tokens::Empty(*e->next);
+        } else {
+          e->Text = "==";
+        }
+      }
+    }
+  }
 }
 
 void IncrementStatements(Tokens& t) {
@@ -236,6 +259,15 @@ void HexadecimalNumbers(Tokens& t) {
       tok->Text = "cString.Val(\"" + tok->Text + "\")";
 }
 
+void CharacterConstants(Tokens& t) {
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    const std::string& text = tok->Text;
+    if (tok->Kind == PBSC_Number && text.size() == 3 && text[0] == '\'' && text[2] == '\'')
+      tok->Text = std::to_string(static_cast<unsigned char>(text[1]));
+  }
+}
+
 void TypeSuffixes(Tokens& t) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
@@ -269,11 +301,10 @@ void KeywordsAndOperators(Tokens& t) {
       else if (lower == "or") tok->Text = "||";
       else if (lower == "and") tok->Text = "&&";
       else if (lower == "not") tok->Text = "!";
-    } else if (IsOther(tok, "&")) {
-      tok->Text = "&&";
     } else if (IsOther(tok, "\\")) {
       tok->Text = ".";  // structure field access
     }
+    // "&" is a bitwise And in both languages and stays as written.
   }
 }
 

@@ -38,7 +38,7 @@ void PointerAndStringSuffixes(Tokens& t);
 void DebuggerStatement(Tokens& t);
 // A Declare line is emptied up to its line end.
 void DeclareLines(Tokens& t);
-// The word Bool is emptied; its expression stays.
+// The word Bool is emptied; its expression stays, its "=" and "<>" made comparisons.
 void BoolRemoval(Tokens& t);
 // "x + 1" as a statement becomes "x += 1" (and "-" likewise).
 void IncrementStatements(Tokens& t);
@@ -48,6 +48,8 @@ void StringBackslashes(Tokens& t);
 void DebuggerSwitches(Tokens& t);
 // "$FF" becomes cString.Val("$FF").
 void HexadecimalNumbers(Tokens& t);
+// A character constant ('A') is the character's code, as PureBasic reads it.
+void CharacterConstants(Tokens& t);
 // A one-letter type after "." is emptied with its ".".
 void TypeSuffixes(Tokens& t);
 // "p.Point" becomes "p = new Point()"; inside parentheses only "p" stays.

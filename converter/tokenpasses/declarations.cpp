@@ -108,6 +108,14 @@ void EnumerationValue(Tokens& t, Token& nameTok, const std::string& name, Counte
   StripConstantPrefixes(t);
 }
 
+// A ")", also one that the Select pass, which runs first, has given the ") {" of a switch
+// head or the ":" of a case label ("Select a(i)", "Case a(1)").
+bool ClosingParenthesis(const Token* tok) {
+  if (!tok) return false;
+  return tok->Text == ")" || (tok->Kind == PBSC_Other && tok->Text.size() > 1 && tok->Text[0] == ')' &&
+                              (tok->Text.compare(1, std::string::npos, ") {") == 0 || tok->Text[1] == ':'));
+}
+
 std::string ArrayLoop(const std::string& name, const std::string& bound, const std::string& inner) {
   // The loop variable is the converter's own, so that a program's variables stay untouched.
   static const std::string i = "TVL_DimIndex";
@@ -161,9 +169,11 @@ void ConvertStaticVariables(Tokens& t) {
     std::string name = nameTok->Text;
     std::string property = "arguments.callee." + name;
     nameTok->Text = property;
-    // A start value belongs to the first call only; later calls keep the value.
+    // A start value belongs to the first call only; later calls keep the value. Without
+    // one, the variable starts at 0 as in PureBasic.
+    tok->Text = "if (" + property + " === undefined)";
     Token* after = NextNonEmpty(nameTok);
-    if (after && after->Kind == PBSC_Other && after->Text == "=") tok->Text = "if (" + property + " === undefined)";
+    if (!after || after->Kind != PBSC_Other || after->Text != "=") nameTok->Text += " = 0";
     while (!EqualsNoCase(t.Current()->Text, "endprocedure")) {
       Token* use = t.StepForward();
       if (!use) break;
@@ -324,7 +334,7 @@ void ConvertDimArrays(Tokens& t) {
     }
     if (!end) end = t.Current();
     // The loop bound is the whole first size, like the Array size: a bound of its first token
-    // alone («n» of «n+1») would leave the last rows without their inner Array.
+    // alone ("n" of "n+1") would leave the last rows without their inner Array.
     end->Text = declaration + firstSize + ")\n" + ArrayLoop(name, firstSize, innerSize) + "\n";
     end->Kind = PBSC_Other;
   }
@@ -336,17 +346,19 @@ void ConvertDimArrays(Tokens& t) {
     if (tok->Kind != PBSC_Identifier || !arrayNames.count(tok->Text)) continue;
     if (t.NextTokenIs("(")) {
       Token* open = t.StepForward();
-      if (t.NextTokenIs(")")) {
+      if (ClosingParenthesis(open->next)) {
         Tokens::Empty(*open);
-        Tokens::Empty(*t.StepForward());
+        Token* close = t.StepForward();
+        if (close->Text == ")") Tokens::Empty(*close);
+        else close->Text.erase(0, 1);
       } else {
         SetChar(open->Text, '[');
         int depth = 1;
         for (Token* cur = open; cur; cur = t.StepForward()) {
           if (cur->Text == "(") {
             ++depth;
-          } else if (cur->Text == ")") {
-            if (--depth == 0) SetChar(cur->Text, ']');
+          } else if (ClosingParenthesis(cur)) {
+            if (--depth == 0) cur->Text[0] = ']';
           } else if (cur->Text == "," && depth == 1) {
             cur->Text = "][";
           }

@@ -11,7 +11,8 @@ namespace tavlen {
 // is rejected with messages, the last one fatal; the result is then false.
 bool ConvertDeclarations(Run& run);
 // A Static variable becomes a property of the running function at its declaration and at
-// every use up to EndProcedure; its start value is assigned on the first call only.
+// every use up to EndProcedure; its start value (0 without one) is assigned on the first
+// call only.
 void ConvertStaticVariables(Tokens& tokens);
 // Enumeration constants become numbered "var" statements; every other constant loses its "#".
 void ConvertEnumerations(Tokens& tokens);

@@ -57,8 +57,10 @@ void ConvertProcedures(Tokens& t) {
         tok->Text = "return";
       } else if (lower == "endprocedure") {
         SetChar(tok->Text, '}');
-      } else if (inParameters) {
-        if (awaitingDefault && !tok->Text.empty()) takeDefault(*tok);
+      } else if (inParameters && !tok->Text.empty()) {
+        // (An identifier whose text is already cleared is the structure type of the
+        // parameter before it, not a parameter of its own.)
+        if (awaitingDefault) takeDefault(*tok);
         else parameters.push_back(Parameter{tok->Text, "", ""});
       }
     } else if (tok->Kind == PBSC_Other) {

@@ -63,11 +63,13 @@ var cCompilerDirectives = TVL_AnyCase({ EnableExplicit: 1, DisableExplicit: 1 })
 // Thrown by End to stop the program; the page does not report it as an error.
 function TVL_EndOfProgram() { this.message = "End"; }
 
-// The data sections (TVL_DataArray, TVL_Global_Label as the read position) and the
-// statements Read, Restore and End.
+// The data sections (TVL_DataArray, TVL_Global_Label as the read position), the value of a
+// Select block with a range Case (TVL_Select), and the statements Read, Restore and End.
 var cCommon = {
   TVL_DataArray: [],
   TVL_Global_Label: 0,
+  // The value of the Select block being entered, when that block has a range Case.
+  TVL_Select: null,
   Ended: false,
   // The next item of the data sections; 0 once they are read to the end.
   Read: function () {

@@ -9,7 +9,7 @@
 // The sandbox is a temporary folder with its own HOME, XDG_CONFIG_HOME and TMPDIR; a program
 // folder with copies of Tavlen, framework.db and system/ and doubles for Kestrel and Osprey
 // (the source names its profile, so neither is needed); Tavlen.ini with one profile
-// "browser" whose server path is site/; a compiler double that passes the syntax check and
+// "browser" (or profileName) whose server path is site/; a compiler double that passes the syntax check and
 // "builds" the CGI program as an empty file; and an xdg-open that opens nothing.
 
 const { spawnSync } = require('node:child_process');
@@ -24,7 +24,7 @@ function script(file, body) {
 
 // profile: values for the keys of profile "browser"; the jQuery tags default to the local copy
 // of jQuery (served as "jquery.min.js") and no jQuery UI, so that nothing is fetched.
-function convert({ appDir, source, profile = {}, compiler = null }) {
+function convert({ appDir, source, profile = {}, profileName = 'browser', compiler = null }) {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'tavlen-browser-'));
   const app = path.join(root, 'app');
   const site = path.join(root, 'site') + '/';
@@ -52,7 +52,7 @@ function convert({ appDir, source, profile = {}, compiler = null }) {
     jqueryuijs: '<!-- no jQuery UI -->',
     ...profile,
   };
-  const ini = ['[profile:browser]', ...Object.entries(keys).map(([k, v]) => `${k} = ${v}`)].join('\r\n') + '\r\n';
+  const ini = [`[profile:${profileName}]`, ...Object.entries(keys).map(([k, v]) => `${k} = ${v}`)].join('\r\n') + '\r\n';
   fs.writeFileSync(path.join(userFolder, 'Tavlen.ini'), ini, 'latin1');
   const sourceFile = path.join(root, 'main.pb');
   fs.writeFileSync(sourceFile, source, 'latin1');

@@ -17,10 +17,13 @@ const http = require('node:http');
 const fs = require('node:fs');
 const path = require('node:path');
 
+// Pages, scripts and style sheets go out without a charset, as a plain web server sends
+// them: the page's own declaration then decides (index.html declares ISO-8859-1, the
+// converter writes the script in it), and its scripts inherit it.
 const TYPES = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
   '.json': 'application/json',
   '.png': 'image/png',
   '.gif': 'image/gif',

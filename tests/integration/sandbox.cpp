@@ -49,7 +49,11 @@ Sandbox::Sandbox(const Options& options) {
   const std::string built = std::string(TAVLEN_APP_DIR) + "/";
   // Copies, not links: the program finds its companions beside its own resolved file name.
   if (options.tavlen) CopyInto(built + "Tavlen", app_ + "Tavlen");
-  if (options.kestrel) Script(app_ + "Kestrel", "exit 0\n");
+  // The real Kestrel: without a display (none is passed on) it ends at once and writes nothing.
+  if (options.kestrel) {
+    if (fs::exists(built + "Kestrel")) CopyInto(built + "Kestrel", app_ + "Kestrel");
+    else Script(app_ + "Kestrel", "exit 0\n");
+  }
   if (options.osprey) Script(app_ + "Osprey", "exit 0\n");
   if (options.framework_db) {
     if (fs::exists(built + "framework.db")) CopyInto(built + "framework.db", app_ + "framework.db");

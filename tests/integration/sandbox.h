@@ -21,7 +21,7 @@ class Sandbox {
   // What the program folder gets; everything by default.
   struct Options {
     bool tavlen = true;
-    bool kestrel = true;      // a scripted double that ends at once, unless replaced
+    bool kestrel = true;      // the built Kestrel, which ends at once without a display, unless replaced
     bool osprey = true;       // a scripted double that ends at once, unless replaced
     bool framework_db = true; // the built one when there is one, else an empty file
     bool system = true;       // the built system/ when there is one, else an empty folder

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "converter/directives.h"
+#include "converter/finish.h"
 #include "converter/run.h"
+#include "converter/tokenpasses/convert.h"
 #include "converter/tokenpasses/declarations.h"
 #include "converter/tokenpasses/procedures.h"
 #include "converter/tokens.h"
@@ -77,9 +83,22 @@ TEST(ConvertSelectBlocks, BreaksAndLabels) {
       {"Select x\nCase 1, 2\nCase Max(3, 4), 5\nEndSelect",
        J({"switch (", "x) {", "\n", "case", "1:", "case", "2:", "\n", "break;", "\n", "case", "Max", "(", "3", ",",
           "4", "):", "case", "5:", "\n", "}"})},
-      // "=" stays on Select and Case lines; a comment ends the header; To stays.
-      {"Select a = b ; c\nCase 1 To 3 ; d\nEndSelect",
-       J({"switch (", "a", "=", "b) {", "; c", "\n", "case", "1", "To", "3:", "; d", "\n", "}"})},
+      // "=" stays on Select and Case lines; a comment ends the header.
+      {"Select a = b ; c\nCase 1 ; d\nEndSelect",
+       J({"switch (", "a", "=", "b) {", "; c", "\n", "case", "1:", "; d", "\n", "}"})},
+      // A range keeps the block's value and becomes a label that equals it only inside the range.
+      {"Select a ; c\nCase 1 To 3 ; d\nEndSelect",
+       J({"switch (cCommon.TVL_Select = ", "a) {", "; c", "\n", "case", "(cCommon.TVL_Select >= 1",
+          "&& cCommon.TVL_Select <=", "3 ? cCommon.TVL_Select : NaN):", "; d", "\n", "}"})},
+      {"Select a\nCase 0, n + 1 To Max(2, 3)\nEndSelect",
+       J({"switch (cCommon.TVL_Select = ", "a) {", "\n", "case", "0:", "case", "(cCommon.TVL_Select >= n", "+",
+          "1", "&& cCommon.TVL_Select <=", "Max", "(", "2", ",", "3", ") ? cCommon.TVL_Select : NaN):", "\n",
+          "}"})},
+      // Only a block with a range of its own keeps its value.
+      {"Select a\nCase 1\nSelect b\nCase 2 To 4\nEndSelect\nEndSelect",
+       J({"switch (", "a) {", "\n", "case", "1:", "\n", "switch (cCommon.TVL_Select = ", "b) {", "\n", "case",
+          "(cCommon.TVL_Select >= 2", "&& cCommon.TVL_Select <=", "4 ? cCommon.TVL_Select : NaN):", "\n", "}",
+          "\n", "}"})},
   });
 }
 
@@ -147,12 +166,10 @@ TEST(ConvertRepeatLoops, UntilAndForEver) {
   });
 }
 
-// Whole programs: the passes of this module in the order of the conversion chain, the
-// joined tokens run under node with a console double of the framework's debugger. The
-// sources are written as the chain's inline rewrites leave them (constants such as #True
-// already "true", "\" field access already ".", a structured variable already "= new T()").
+// The passes of this module alone, in the order of the conversion chain, over a source
+// written as the chain's inline rewrites leave it.
 std::string Chain(const std::string& src) {
-  Run run;
+  tavlen::Run run;
   run.print = [](const std::string&) {};
   Load(run.tokens, src);
   Tokens& t = run.tokens;
@@ -173,14 +190,42 @@ std::string Chain(const std::string& src) {
   return t.Join();
 }
 
-// What the converted program prints through cDebugger.Debug, one line per call.
+// A PureBasic source converted as a run converts it: the token-pass chain, the directive
+// passes and the final script text.
+std::string ConvertProgram(const std::string& src) {
+  tavlen::Run run;
+  run.print = [](const std::string&) {};
+  std::string js = ConvertToJavaScript(run, src);
+  js = UncommentRawBlocks(run, js);
+  MarkConverterComments(run, js);
+  return FinishJavaScript(run);
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The framework's scripts, in the order in which the page loads them.
+std::string Framework() {
+  const std::string runtime = std::string(TAVLEN_SOURCE_DIR) + "/runtime/";
+  const std::string page = ReadWhole(runtime + "index.html");
+  static const std::regex script("<script src=\"(js/[^\"]+)\"></script>");
+  std::string all;
+  for (std::sregex_iterator m(page.begin(), page.end(), script), end; m != end; ++m)
+    all += ReadWhole(runtime + (*m)[1].str()) + "\n";
+  return all;
+}
+
+// What the script prints through the framework's cDebugger, one line per Debug.
 std::vector<std::string> RunUnderNode(const std::string& script) {
   // Tests run in processes of their own, possibly at the same time as others.
   std::string path = platform::TempFolder() + "tavlen_flow_test_" +
                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
                      std::to_string(std::random_device{}()) + ".js";
-  std::string prelude = "var cDebugger = { Debug: function (v) { console.log(String(v)); } };\n";
-  EXPECT_TRUE(platform::WritePrivateFile(path, prelude + script));
+  EXPECT_TRUE(platform::WritePrivateFile(path, Framework() + script));
   std::vector<std::string> lines;
   auto node = platform::RunProgramWithOutput("node", {path}, "");
   if (!node) {
@@ -197,11 +242,11 @@ std::vector<std::string> RunUnderNode(const std::string& script) {
 using Lines = std::vector<std::string>;
 
 TEST(ConvertedPrograms, ProcedureWithDefaultsCalledFromALoop) {
-  std::string js = Chain(
-      "Procedure ~ ~ Add(a ~ ~, b ~ ~ = 10)\n"
+  std::string js = ConvertProgram(
+      "Procedure.i Add(a.i, b.i = 10)\n"
       "  ProcedureReturn a + b\n"
       "EndProcedure\n"
-      "Procedure Scale(v, f = -2, on = true)\n"
+      "Procedure Scale(v, f = -2, on = #True)\n"
       "  If on\n"
       "    ProcedureReturn v * f\n"
       "  EndIf\n"
@@ -212,12 +257,12 @@ TEST(ConvertedPrograms, ProcedureWithDefaultsCalledFromALoop) {
       "  Debug Add(i, -i) ; zero\n"
       "Next\n"
       "Debug Scale(3)\n"
-      "Debug Scale(3, 5, false)\n");
+      "Debug Scale(3, 5, #False)\n");
   EXPECT_EQ(RunUnderNode(js), (Lines{"11", "0", "12", "0", "13", "0", "-6", "3"})) << js;
 }
 
 TEST(ConvertedPrograms, SelectInsideAFor) {
-  std::string js = Chain(
+  std::string js = ConvertProgram(
       "For i = 1 To 5\n"
       "  Select i\n"
       "    Case 1, 2\n"
@@ -233,37 +278,66 @@ TEST(ConvertedPrograms, SelectInsideAFor) {
       "      Debug \"high\"\n"
       "  EndSelect\n"
       "Next\n"
-      "For k = 10 To 0 Step -5\n"
-      "  Debug k\n"
-      "Next k\n");
+      "For k = 10 To 0 Step -5 : Debug k : Next k\n");
   EXPECT_EQ(RunUnderNode(js), (Lines{"low", "low", "six", "high", "high", "10", "5", "0"})) << js;
 }
 
+TEST(ConvertedPrograms, RangeCases) {
+  std::string js = ConvertProgram(
+      "For i = 0 To 12 Step 3\n"
+      "  Select i + 1\n"
+      "    Case 1, 3 To 5\n"
+      "      Debug \"low\"\n"
+      "    Case 6 To 9\n"
+      "      Select i\n"
+      "        Case 0 To 5\n"
+      "          Debug \"never\"\n"
+      "        Case 6\n"
+      "          Debug \"six\"\n"
+      "      EndSelect\n"
+      "    Case 10\n"
+      "      Debug \"ten\"\n"
+      "    Default\n"
+      "      Debug \"high\"\n"
+      "  EndSelect\n"
+      "Next\n"
+      "Select \"kiwi\"\n"
+      "  Case \"a\" To \"m\"\n"
+      "    Debug \"first half\"\n"
+      "EndSelect\n");
+  EXPECT_EQ(RunUnderNode(js), (Lines{"low", "low", "six", "ten", "high", "first half"})) << js;
+}
+
 TEST(ConvertedPrograms, EnumerationAndStructureTogether) {
-  std::string js = Chain(
+  std::string js = ConvertProgram(
       "Enumeration\n"
       "  #Small\n"
       "  #Medium\n"
       "  #Big = 10\n"
       "  #Huge\n"
       "EndEnumeration\n"
+      "Enumeration Flags\n"
+      "  #F1 = 1 << 2\n"
+      "  #F2\n"
+      "EndEnumeration\n"
       "Structure Item\n"
-      "  size ~ ~\n"
-      "  name ~ ~\n"
+      "  size.i\n"
+      "  name.s\n"
       "EndStructure\n"
-      "Define it = new Item()\n"
-      "it.size = #Huge\n"
-      "it.name = \"box\"\n"
-      "Debug it.size\n"
-      "Debug it.name\n"
-      "Debug #Medium + #Big\n");
-  EXPECT_EQ(RunUnderNode(js), (Lines{"11", "box", "11"})) << js;
+      "Define it.Item\n"
+      "it\\size = #Huge\n"
+      "it\\name = \"box\"\n"
+      "Debug it\\size\n"
+      "Debug it\\name\n"
+      "Debug #Medium + #Big\n"
+      "Debug #F2\n");
+  EXPECT_EQ(RunUnderNode(js), (Lines{"11", "box", "11", "5"})) << js;
 }
 
 TEST(ConvertedPrograms, TwoDimensionalDimFilledAndRead) {
-  std::string js = Chain(
+  std::string js = ConvertProgram(
       "c = 7\n"
-      "Dim grid ~ ~ (2, 3)\n"
+      "Dim grid.i(2, 3)\n"
       "For x = 0 To 2\n"
       "  For y = 0 To 3\n"
       "    grid(x, y) = x * 10 + y\n"
@@ -275,36 +349,72 @@ TEST(ConvertedPrograms, TwoDimensionalDimFilledAndRead) {
       "Dim last(n + 1, 2)\n"
       "last(n + 1, 2) = 5\n"
       "Debug last(2, 2)\n"
-      "Debug c\n");
-  EXPECT_EQ(RunUnderNode(js), (Lines{"23", "12", "5", "7"})) << js;
+      "Debug c\n"
+      "Select grid(1, 1)\n"
+      "  Case grid(0, 1), grid(1, 1) : Debug \"element\"\n"
+      "EndSelect\n");
+  EXPECT_EQ(RunUnderNode(js), (Lines{"23", "12", "5", "7", "element"})) << js;
 }
 
 TEST(ConvertedPrograms, StaticKeepsItsValueAndLoopsRun) {
-  std::string js = Chain(
+  std::string js = ConvertProgram(
       "Procedure Counter()\n"
-      "  Static ~ ~ count = 5\n"
-      "  count = count + 1\n"
+      "  Static.i count = 5\n"
+      "  count + 1\n"
       "  ProcedureReturn count\n"
+      "EndProcedure\n"
+      "Procedure Calls()\n"
+      "  Static n\n"
+      "  n + 1\n"
+      "  ProcedureReturn n\n"
       "EndProcedure\n"
       "Debug Counter()\n"
       "Debug Counter()\n"
+      "Calls()\n"
+      "Debug Calls()\n"
       "i = 0\n"
-      "While i < 3\n"
-      "  i = i + 1\n"
+      "While i < 3 And i <> 7\n"
+      "  i + 1\n"
       "Wend\n"
       "Debug i\n"
       "Repeat\n"
-      "  i = i - 1\n"
-      "Until i = 0 || i < 0\n"
+      "  i - 1\n"
+      "Until i = 0 Or i < 0\n"
       "Debug i\n"
       "If i <> 0\n"
       "  Debug \"no\"\n"
-      "ElseIf i = > 0\n"
+      "ElseIf i => 0 ; the separate > and =\n"
       "  Debug \"zero\"\n"
       "Else\n"
       "  Debug \"no\"\n"
       "EndIf\n");
-  EXPECT_EQ(RunUnderNode(js), (Lines{"6", "7", "3", "0", "zero"})) << js;
+  EXPECT_EQ(RunUnderNode(js), (Lines{"6", "7", "2", "3", "0", "zero"})) << js;
+}
+
+TEST(ConvertedPrograms, EveryCutOfAProgramConvertsWithoutFault) {
+  // Every statement cut off anywhere, down to a bare keyword at the end of the tokens: each
+  // pass stops at the end of the list.
+  const std::string src =
+      "Global ~ ~ g\nEnumeration Named\n#A = 1\n#B\nEndEnumeration\nStructure S\nf.S\nv\nEndStructure\n"
+      "Dim d.i(2, 3)\nProcedure p(a = -1, b = \"x\")\nStatic.i s = 1\nSelect a\nCase 1, 2\nDefault\nEndSelect\n"
+      "ProcedureReturn d(a, d(1, 2))\nEndProcedure\nFor i = 1 To 2 Step -1 ; c\nNext i\nWhile a = > 1\nWend\n"
+      "Repeat\nUntil a <> 1\nRepeat\nForEver\nIf a = 1\nElseIf b\nElse\nEndIf\nx = @p()\nDebug x\n; c\n";
+  for (size_t n = 0; n <= src.size(); ++n) {
+    std::string cut = src.substr(0, n);
+    Chain(cut);
+    tavlen::Run run;
+    run.print = [](const std::string&) {};
+    Load(run.tokens, cut);
+    ConvertStructures(run);
+    ConvertStaticVariables(run.tokens);
+    ConvertDimArrays(run.tokens);
+  }
+  for (const char* cut : {"Global.", "Global", "x = Global.P"}) {
+    tavlen::Run run;
+    run.print = [](const std::string&) {};
+    Load(run.tokens, cut);
+    ConvertDeclarations(run);
+  }
 }
 
 }  // namespace

@@ -101,7 +101,14 @@ TEST(ConvertRewrites, PointerStringDebuggerDeclareBool) {
                               {"x = 1\nDECLARE f(a)", "x = 1 \n      "},  // no line end: to the end
                               {"DeclareModule m\n", "DeclareModule m \n "},
                           });
-  ExpectAll(BoolRemoval, {{"b = Bool(x > 1)", "b =  ( x > 1 ) "}, {"b = BOOL(x)", "b =  ( x ) "}});
+  ExpectAll(BoolRemoval, {
+                             {"b = Bool(x > 1)", "b =  ( x > 1 ) "},
+                             {"b = BOOL(x)", "b =  ( x ) "},
+                             // Inside Bool, "=" and "<>" compare; the "=" of the assignment stays.
+                             {"b = Bool(x = 1 Or (y <> 2 And z = > 3))", "b =  ( x == 1 Or ( y != 2 And z >=  3 ) ) "},
+                             {"b = Bool(f(a) = 2) = c", "b =  ( f ( a ) == 2 ) = c "},
+                             {"b = Bool x = 1", "b =  x = 1 "},
+                         });
 }
 
 TEST(ConvertRewrites, IncrementStatements) {
@@ -128,6 +135,10 @@ TEST(ConvertRewrites, StringsSwitchesNumbers) {
                                {"ENABLEDEBUGGER\n", "cDebugger.ENABLEDEBUGGER() \n "}});
   ExpectAll(HexadecimalNumbers, {{"x = $FF + 10", "x = cString.Val(\"$FF\") + 10 "},
                                  {"s = \"$FF\"", "s = \"$FF\" "}});
+  ExpectAll(CharacterConstants, {{"x = 'A' + 1", "x = 65 + 1 "},
+                                 {"x = '\xe9'", "x = 233 "},
+                                 {"s = \"'A'\"", "s = \"'A'\" "},
+                                 {"x = 'AB'", "x = 'AB' "}});
 }
 
 TEST(ConvertRewrites, TypeSuffixes) {
@@ -173,7 +184,8 @@ TEST(ConvertRewrites, KeywordsAndOperators) {
                                       {"x = p\\x", "x = p . x "},
                                       {"x = a | b XOr c % 2 ! d", "x = a | b XOr c % 2 ! d "},
                                       {"s = \"and\" ; or", "s = \"and\" ; or "},
-                                      {"If a & b", "If a && b "},
+                                      // "&" is bitwise in both languages
+                                      {"x = a & $F", "x = a & $F "},
                                   });
 }
 
@@ -209,7 +221,7 @@ TEST(ConvertToJavaScript, PassesInTheirOrder) {
       {"NewList l.s()\nAddElement(l()) : l() = \"a\\b\"\nForEach l()\n  Debug l() ; show\nNext\n",
        " l = new cLinkedList()  \n   l.AddElement()    \n l   .setData(\"a\\\\b\")  \n  l.ForEach_Init();\n"
        "while (l.ForEach()) {\n   \n cDebugger.Debug ( l.getData()  )  // ; show \n } \n "},
-      {"x = Len(s$) & $F\n", "x = cString.Len ( s ) && cString.Val(\"$F\") \n "},
+      {"x = Len(s$) & $F\n", "x = cString.Len ( s ) & cString.Val(\"$F\") \n "},
   };
   for (const Case& c : cases) {
     tavlen::Run run;

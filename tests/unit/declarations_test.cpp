@@ -74,20 +74,23 @@ TEST(ConvertDeclarations, TypedKeywordIsRejected) {
 }
 
 TEST(ConvertStaticVariables, DeclarationAndUses) {
+  const std::string first = "if (arguments.callee.";
   ExpectAll(ConvertStaticVariables, {
-      // Uses spelled the same way, up to EndProcedure; other letter case stays.
+      // Uses spelled the same way, up to EndProcedure; other letter case stays. Without a
+      // start value the variable starts at 0, on the first call only.
       {"Procedure p()\nStatic count\ncount + 1\nCount = 0\nEndProcedure\ncount = 2",
-       J({"Procedure", "p", "(", ")", "\n", "", "arguments.callee.count", "\n", "arguments.callee.count", "+", "1",
-          "\n", "Count", "=", "0", "\n", "EndProcedure", "\n", "count", "=", "2"})},
+       J({"Procedure", "p", "(", ")", "\n", first + "count === undefined)", "arguments.callee.count = 0", "\n",
+          "arguments.callee.count", "+", "1", "\n", "Count", "=", "0", "\n", "EndProcedure", "\n", "count", "=",
+          "2"})},
       // A type on the keyword leaves emptied tokens before the name.
       {"Static ~ ~ n\nn = 1\nEndProcedure",
-       J({"", "", "", "arguments.callee.n", "\n", "arguments.callee.n", "=", "1", "\n", "EndProcedure"})},
+       J({first + "n === undefined)", "", "", "arguments.callee.n = 0", "\n", "arguments.callee.n", "=", "1", "\n",
+          "EndProcedure"})},
       // A start value is assigned on the first call only.
       {"Static total ~ ~ = 5\nEndProcedure",
-       J({"if (arguments.callee.total === undefined)", "arguments.callee.total", "", "", "=", "5", "\n",
-          "EndProcedure"})},
+       J({first + "total === undefined)", "arguments.callee.total", "", "", "=", "5", "\n", "EndProcedure"})},
       // Without an EndProcedure the scan stops at the end of the tokens.
-      {"Static a\na", J({"", "arguments.callee.a", "\n", "arguments.callee.a"})},
+      {"Static a\na", J({first + "a === undefined)", "arguments.callee.a = 0", "\n", "arguments.callee.a"})},
       // Static alone on its line names nothing.
       {"Static\nx\nEndProcedure", J({"", "\n", "x", "\n", "EndProcedure"})},
   });
@@ -205,6 +208,23 @@ TEST(ConvertDimArrays, Accesses) {
       // The brackets stop at "=" and at the line end; other letter case is another name.
       {"Dim a(3)\nA(1) = a(2", J({"", "", "", "", decl("a", "3"), "\n", "A", "(", "1", ")", "=", "a", "[", "2"})},
   });
+}
+
+TEST(ConvertDimArrays, AccessesOnSelectAndCaseLines) {
+  // The Select pass runs first and puts the switch head's ") {" and a label's ":" onto the
+  // access's closing parenthesis.
+  Tokens t;
+  Load(t, "Dim a(3)\nswitch ( a(i)\ncase a(1)\nswitch ( a()\n");
+  int line = 0;
+  for (Token* tok = t.First(); tok; tok = tok->next) {
+    if (tok->Kind == PBSC_NewLine) ++line;
+    if (tok->Text == ")" && line > 0) tok->Text += line == 2 ? ":" : ") {";
+  }
+  ConvertDimArrays(t);
+  EXPECT_EQ(t.Join(), J({"", "", "", "", "var a = new Array(3)\nfor (var TVL_DimIndex = 0; TVL_DimIndex <= 3; "
+                                     "TVL_DimIndex ++) a[TVL_DimIndex] = new Array()\n",
+                         "\n", "switch", "(", "a", "[", "i", "]) {", "\n", "case", "a", "[", "1", "]:", "\n",
+                         "switch", "(", "a", "", ") {", "\n"}));
 }
 
 }  // namespace

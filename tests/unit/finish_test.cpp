@@ -8,6 +8,11 @@
 #include "converter/directives.h"
 #include "converter/finish.h"
 #include "converter/run.h"
+#include "converter/servercode.h"
+#include "converter/textfile.h"
+#include "converter/textpasses.h"
+#include "converter/tokenpasses/convert.h"
+#include "converter/tokenpasses/framework.h"
 
 namespace tavlen {
 namespace {
@@ -172,6 +177,37 @@ TEST(FinishJavaScript, AfterTheDirectivePasses) {
             "if(x == 1) {\n"
             "};\n");
 }
+
+// Whole conversions: a source file through every pass from the first text pass to the final
+// text, compared with its golden script worked out by hand.
+class Golden : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Golden, SourceFileBecomesTheScript) {
+  const std::string folder = std::string(TAVLEN_SOURCE_DIR) + "/tests/unit/fixtures/finish/";
+  MemoryFrameworkSource rows;
+  rows.Function("Common", "Read").Function("Common", "Restore");
+  tavlen::Run run;
+  run.framework = &rows;
+  run.SourceFile = folder + GetParam() + ".pb";
+  std::string text = RemoveMacroAndCommentBlocks(run, "DisableDebugger\r\n" + LoadTextFile(run.SourceFile));
+  ASSERT_FALSE(text.empty());
+  text = ResolveIncludes(run, text);
+  text = RemoveMacroAndCommentBlocks(run, text);
+  text = ConvertDataSections(run, text);
+  text = StripDataSections(run, text);
+  AnalyzeCompilerInfos(run, text);
+  text = SplitServerCode(run, text);
+  text = ConvertToJavaScript(run, text);
+  ASSERT_FALSE(text.empty());
+  MarkConverterComments(run, UncommentRawBlocks(run, text));
+  EXPECT_EQ(FinishJavaScript(run), LoadTextFile(folder + GetParam() + ".js"));
+  EXPECT_TRUE(run.Messages.empty());
+}
+
+// data: labels, Read and Restore, directives, a comment behind a statement (CR LF source);
+// raw: a raw block with an entity, IDE lines, a last line without a line end;
+// includes: a macro, a comment block, an included data section, a profile name on the next line.
+INSTANTIATE_TEST_SUITE_P(Pipeline, Golden, ::testing::Values("data", "raw", "includes"));
 
 }  // namespace
 }  // namespace tavlen

@@ -67,6 +67,18 @@ TEST(ConvertProcedures, HeadsAndDefaults) {
   });
 }
 
+TEST(ConvertProcedures, StructuredParameterKeepsItsDefault) {
+  // The structured-variable step has emptied the "." and cleared the type name, which stays
+  // an identifier.
+  Tokens t;
+  Load(t, "Procedure s(p ~ Point = 0, q = 1)");
+  for (Token* tok = t.First(); tok; tok = tok->next)
+    if (tok->Text == "Point") Tokens::ClearText(*tok);
+  ConvertProcedures(t);
+  EXPECT_EQ(t.Join(), J({"function", "s", "(", "p", "", "", "", "", ",", "q", "", "",
+                         ") {\r\n" + Default("p", "0") + Default("q", "1")}));
+}
+
 TEST(ConvertDebug, Statements) {
   ExpectAll(ConvertDebug, {
       {"Debug x\n", J({"cDebugger.Debug (", "x)", "\n"})},

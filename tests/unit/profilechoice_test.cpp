@@ -363,9 +363,17 @@ class XServer {
 // while xdotool waits for its window and presses key; the exit code carries the answer.
 void AskWithKey(const std::string& display, const std::string& key) {
   setenv("DISPLAY", display.c_str(), 1);
+  alarm(60);  // a key that never reaches the dialog fails the test instead of hanging it
   std::thread presser([key] {
-    std::string command = "xdotool search --sync --onlyvisible --name '^Tavlen$' >/dev/null 2>&1 && xdotool key " + key;
-    if (std::system(command.c_str()) != 0) _exit(3);
+    // Without a window manager the dialog may not have the focus yet: give it, press, and try
+    // again until the answer ends this process.
+    std::string command = "xdotool search --sync --onlyvisible --name '^Tavlen$' windowfocus --sync key " + key +
+                          " >/dev/null 2>&1";
+    for (int i = 0; i < 50; ++i) {
+      std::system(command.c_str());
+      usleep(500 * 1000);
+    }
+    _exit(3);
   });
   presser.detach();
   bool yes = platform::AskYesNo("Tavlen", "Profile 'web' doesn't exists. Create a new one?");

@@ -95,6 +95,15 @@ TEST(Tokenizer, EndOfTextAndRelease) {
   EXPECT_EQ(Drain(*t), (Toks{{"\n", L, 1}, {"c", I, 2}}));
 }
 
+TEST(Tokenizer, ACopyGoesOnWithItsOwnText) {
+  auto original = NewTokenizer();
+  original->SetText("alpha beta_with_a_long_name\ngamma");
+  original->NextToken();
+  Tokenizer copy = *original;
+  original.reset();
+  EXPECT_EQ(Drain(copy), (Toks{{"beta_with_a_long_name", I, 1}, {"\n", L, 1}, {"gamma", I, 2}}));
+}
+
 TEST(Tokenizer, GotoLineRestartsWithinTheText) {
   auto t = NewTokenizer();
   t->SetText("a\nb\n\nc");

@@ -1,0 +1,32 @@
+// Large blocks: anonymous mappings aligned to kLargeBlock, advised for transparent huge pages
+// where the kernel offers them.
+#include <sys/mman.h>
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+void* AllocateLargeBlock(size_t size) {
+  // Map one block more than asked and cut the unaligned ends off.
+  size_t mapped = size + kLargeBlock;
+  void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+  uintptr_t aligned = (start + kLargeBlock - 1) & ~(uintptr_t{kLargeBlock} - 1);
+  if (aligned > start) munmap(raw, aligned - start);
+  size_t tail = start + mapped - (aligned + size);
+  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + size), tail);
+  void* block = reinterpret_cast<void*>(aligned);
+#ifdef MADV_HUGEPAGE
+  madvise(block, size, MADV_HUGEPAGE);  // advice only: without large pages the block works the same
+#endif
+  return block;
+}
+
+void FreeLargeBlock(void* block, size_t size) {
+  if (block) munmap(block, size);
+}
+
+}  // namespace platform
