@@ -124,6 +124,25 @@ TEST_F(TavlenExe, ACompilerThatCannotStart) {
                                 kPrompt}));
 }
 
+TEST_F(TavlenExe, StartedFromTheTemporaryFolderItTakesTheCurrentFolder) {
+  // The temporary folder named in its short form and another letter case: the long form counts.
+  std::string temp = box_.temp();
+  char short_form[MAX_PATH + 1] = {0};
+  GetShortPathNameA(temp.c_str(), short_form, MAX_PATH);
+  std::string named = short_form;
+  for (char& c : named)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  CopyFileA((box_.app() + "Tavlen.exe").c_str(), (temp + "Tavlen.exe").c_str(), FALSE);
+  Env env = Compiler();
+  env["TMP"] = named;
+  env["TEMP"] = named;
+  winbox::Result r = box_.Run(temp + "Tavlen.exe", "\"" + source_ + "\"", env, "\r\n", 30000, box_.app());
+  EXPECT_EQ(Lines(r.out).size() > 2 ? Lines(r.out)[2] : "", "SourceFile: '" + source_ + "'")
+      << "Kestrel.exe and the rest are found in the current folder: " << r.out;
+  r = box_.Run(temp + "Tavlen.exe", "\"" + source_ + "\"", env, "\r\n", 30000, box_.root());
+  EXPECT_EQ(Lines(r.out), Join({kBanner, {"Kestrel.exe not found"}, kPrompt}));
+}
+
 TEST_F(TavlenExe, ToolWordStartsOspreySilently) {
   box_.Double(box_.app() + "Osprey.exe", "log " + Log() + "\n");
   box_.Write(box_.app() + "Tavlen.ini", "[profile:demo]\r\n");

@@ -168,7 +168,7 @@ std::string Sandbox::Double(const std::string& path, const std::string& script) 
 
 Result Sandbox::Run(const std::string& program, const std::string& arguments,
                     const std::map<std::string, std::optional<std::string>>& env,
-                    const std::string& stdin_text, int timeout_ms) const {
+                    const std::string& stdin_text, int timeout_ms, const std::string& folder) const {
   Result result;
   std::map<std::string, std::optional<std::string>> all = {{"TMP", temp_}, {"TEMP", temp_}};
   for (const auto& [k, v] : env) all[k] = v;
@@ -191,7 +191,8 @@ Result Sandbox::Run(const std::string& program, const std::string& arguments,
   std::vector<char> command(line.begin(), line.end());
   command.push_back('\0');
   PROCESS_INFORMATION pi;
-  BOOL ok = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, block.data(), nullptr, &si, &pi);
+  BOOL ok = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, block.data(),
+                           folder.empty() ? nullptr : folder.c_str(), &si, &pi);
   CloseHandle(out_write);
   CloseHandle(in_read);
   if (!ok) {

@@ -56,10 +56,11 @@ class Sandbox {
 
   // Runs program with a command line of its path in double quotes and the arguments as they
   // are, the sandbox's environment (TMP and TEMP = temp()) plus env (nullopt removes a
-  // variable), stdin_text on standard input, and standard output captured.
+  // variable), stdin_text on standard input, standard output captured, in folder ("" = this
+  // process's current folder).
   Result Run(const std::string& program, const std::string& arguments,
              const std::map<std::string, std::optional<std::string>>& env = {},
-             const std::string& stdin_text = "\r\n", int timeout_ms = 30000) const;
+             const std::string& stdin_text = "\r\n", int timeout_ms = 30000, const std::string& folder = "") const;
 
  private:
   std::string root_, app_, temp_;
