@@ -4,6 +4,7 @@
 // The rest after windows.h, which they need.
 #include <aclapi.h>
 #include <imagehlp.h>
+#include <sddl.h>
 #include <shlobj.h>
 
 #include <vector>
@@ -26,6 +27,24 @@ std::string WithoutSeparator(std::string path) {
   // "C:\" stays: the root of a drive needs its separator.
   while (path.size() > 1 && EndsWithSeparator(path) && !(path.size() == 3 && path[1] == ':')) path.pop_back();
   return path;
+}
+
+// The SID of the user this process runs as, in its string form; "" when it cannot be had.
+std::string UserSid() {
+  std::string text;
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return text;
+  DWORD size = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  std::vector<BYTE> buffer(size ? size : 1);
+  char* sid = nullptr;
+  if (GetTokenInformation(token, TokenUser, buffer.data(), size, &size) &&
+      ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &sid)) {
+    text = sid;
+    LocalFree(sid);
+  }
+  CloseHandle(token);
+  return text;
 }
 
 // Whether the handle's file is owned by the user this process runs as.
@@ -180,9 +199,16 @@ bool RenameFile(const std::string& source, const std::string& target) {
 bool DeleteFile(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
 
 bool WritePrivateFile(const std::string& path, const std::string& bytes) {
-  // Only the user and the system may read it; a link or another user's file is never opened.
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE | READ_CONTROL, 0, nullptr, CREATE_NEW,
+  // A new file grants access to the user alone (a protected access list of one entry); a
+  // link, a device or another user's file is never written.
+  SECURITY_ATTRIBUTES private_access = {sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
+  std::string sid = UserSid();
+  if (!sid.empty())
+    ConvertStringSecurityDescriptorToSecurityDescriptorA(("D:P(A;;FA;;;" + sid + ")").c_str(), SDDL_REVISION_1,
+                                                         &private_access.lpSecurityDescriptor, nullptr);
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE | READ_CONTROL, 0, &private_access, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (private_access.lpSecurityDescriptor) LocalFree(private_access.lpSecurityDescriptor);
   if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) {
     DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES ||

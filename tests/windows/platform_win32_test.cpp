@@ -1,6 +1,9 @@
 // The Windows side of the platform layer, called in-process under wine.
 #include <gtest/gtest.h>
 #include "platform/win32/windows_api.h"
+// After windows.h, which it needs.
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <atomic>
 #include <thread>
@@ -96,11 +99,45 @@ TEST(Win32Files, ListingShowsHiddenEntriesAndFolders) {
   EXPECT_FALSE(platform::ListFolder(box.root() + "none", entries));
 }
 
+// The string form of this process's user SID.
+std::string UserSid() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return "";
+  BYTE buffer[256];
+  DWORD size = sizeof buffer;
+  std::string text;
+  char* sid = nullptr;
+  if (GetTokenInformation(token, TokenUser, buffer, size, &size) &&
+      ConvertSidToStringSidA(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &sid)) {
+    text = sid;
+    LocalFree(sid);
+  }
+  CloseHandle(token);
+  return text;
+}
+
 TEST(Win32Files, PrivateFilesAreWrittenWholeAndNeverIntoAFolder) {
   Sandbox box;
   std::string path = box.root() + "tavlen_temp_1.pb";
   EXPECT_TRUE(platform::WritePrivateFile(path, "a\r\n"));
   EXPECT_EQ(winbox::ReadFile(path), "a\r\n");
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  ASSERT_EQ(GetNamedSecurityInfoA(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                                  nullptr, &descriptor),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  ASSERT_NE(dacl, nullptr);
+  // Only the user (and the system, which wine shows beside the owner) may read the file.
+  for (WORD i = 0; i < dacl->AceCount; ++i) {
+    ACCESS_ALLOWED_ACE* ace = nullptr;
+    ASSERT_TRUE(GetAce(dacl, i, reinterpret_cast<void**>(&ace)));
+    char* sid = nullptr;
+    ASSERT_TRUE(ConvertSidToStringSidA(&ace->SidStart, &sid));
+    std::string who = sid;
+    LocalFree(sid);
+    EXPECT_TRUE(who == "S-1-5-18" || who == UserSid()) << "access for " << who;
+  }
+  LocalFree(descriptor);
   EXPECT_TRUE(platform::WritePrivateFile(path, "b"));
   EXPECT_EQ(winbox::ReadFile(path), "b") << "the user's own file is replaced";
   winbox::MakeFolders(box.root() + "dir\\");
