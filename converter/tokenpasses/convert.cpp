@@ -52,7 +52,7 @@ constexpr ConstantRow kConstants[] = {
 // Keywords after which a sign opens an expression: "ProcedureReturn -1" is no increment.
 bool TakesExpression(std::string_view lower) {
   for (std::string_view k : {"procedurereturn", "debug", "case", "if", "elseif", "while", "until",
-                             "select", "end"})
+                             "select", "end", "enumeration"})
     if (lower == k) return true;
   return false;
 }

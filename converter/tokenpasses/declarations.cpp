@@ -79,6 +79,36 @@ bool IntegerLiteral(const std::string& text, int32_t& value) {
   return true;
 }
 
+// Takes an integer literal at tok, a sign token before it included: its value, and its tokens
+// are emptied. False, and nothing changed, when tok holds none.
+bool SignedInteger(Token* tok, int32_t& value) {
+  if (!tok) return false;
+  Token* number = tok;
+  bool negative = false;
+  if (tok->Kind == PBSC_Other && (tok->Text == "-" || tok->Text == "+")) {
+    negative = tok->Text == "-";
+    number = tok->next;
+  }
+  if (!number || number->Kind != PBSC_Number || !IntegerLiteral(number->Text, value)) return false;
+  if (negative) value = Plus(~value, 1);
+  Tokens::Empty(*number);
+  if (number != tok) Tokens::Empty(*tok);
+  return true;
+}
+
+// The Step of an Enumeration line ("Enumeration 0 Step 10"): the constants of the block count
+// by it, and the clause leaves the text. Without one they count by 1.
+int32_t BlockStep(Token* keyword) {
+  for (Token* tok = keyword->next; tok && !IsLineEnd(*tok); tok = tok->next) {
+    int32_t step = 1;
+    if (tok->Kind == PBSC_Identifier && EqualsNoCase(tok->Text, "step") && SignedInteger(tok->next, step)) {
+      Tokens::Empty(*tok);
+      return step;
+    }
+  }
+  return 1;
+}
+
 // Constant names in an enumeration value lose their "#" like any constant outside a block.
 void StripConstantPrefixes(Tokens& t) {
   while (Token* tok = NextInStatement(t)) {
@@ -90,7 +120,7 @@ void StripConstantPrefixes(Tokens& t) {
 
 // "#Name = value" inside an Enumeration block: the constant gets the value, and the counter
 // goes on from it. The cursor is left on the last token of the value.
-void EnumerationValue(Tokens& t, Token& nameTok, const std::string& name, Counter& counter) {
+void EnumerationValue(Tokens& t, Token& nameTok, const std::string& name, Counter& counter, int32_t step) {
   nameTok.Text = "var " + name;
   Token* first = NextNonEmpty(&nameTok)->next;  // after the "="
   while (first && first->Text.empty() && !IsLineEnd(*first)) first = first->next;
@@ -103,8 +133,8 @@ void EnumerationValue(Tokens& t, Token& nameTok, const std::string& name, Counte
   int32_t value = 0;
   bool plain = number && number->Kind == PBSC_Number && IntegerLiteral(number->Text, value) &&
                (!NextNonEmpty(number) || IsLineEnd(*NextNonEmpty(number)));
-  if (plain) counter = Counter{"", Plus(sign < 0 ? Plus(~value, 1) : value, 1)};
-  else counter = Counter{name, 1};
+  if (plain) counter = Counter{"", Plus(sign < 0 ? Plus(~value, 1) : value, step)};
+  else counter = Counter{name, step};
   StripConstantPrefixes(t);
 }
 
@@ -185,6 +215,7 @@ void ConvertStaticVariables(Tokens& t) {
 
 void ConvertEnumerations(Tokens& t) {
   bool inBlock = false;
+  int32_t step = 1;
   Counter anonymous;
   std::string blockName;
   std::unordered_map<std::string, Counter> counters(512);
@@ -201,14 +232,20 @@ void ConvertEnumerations(Tokens& t) {
       Tokens::Empty(*tok);
       Token* next = t.StepForward();
       if (!next) break;
+      int32_t start = 0;
       if (next->Text == "\n") {
         anonymous = Counter{};
+        blockName.clear();
+      } else if (SignedInteger(next, start)) {
+        anonymous = Counter{"", start};  // a start value: an unnamed block counting from it
         blockName.clear();
       } else if (next->Text != "#") {
         blockName = next->Text;
         Tokens::Empty(*next);
+        if (SignedInteger(next->next, start)) counters[blockName] = Counter{"", start};
       }
       t.StepBack();
+      step = BlockStep(tok);
     } else if (lower == "endenumeration") {
       inBlock = false;
       Tokens::Empty(*tok);
@@ -223,10 +260,10 @@ void ConvertEnumerations(Tokens& t) {
       Counter& counter = blockName.empty() ? anonymous : counters[blockName];
       Token* after = NextNonEmpty(tok);
       if (after && after->Kind == PBSC_Other && after->Text == "=") {
-        EnumerationValue(t, *tok, name, counter);
+        EnumerationValue(t, *tok, name, counter, step);
       } else {
         tok->Text = "var " + name + " = " + CounterText(counter);
-        counter.offset = Plus(counter.offset, 1);
+        counter.offset = Plus(counter.offset, step);
       }
     }
   }
@@ -270,7 +307,9 @@ bool ConvertStructures(Run& run) {
         Tokens::Empty(*t.StepForward());
         if (Token* type = NextInStatement(t)) {
           t.StepForward();
-          if (structureNames.count(type->Text)) init = " = new " + type->Text;
+          // A field of the structure's own type can only be a pointer (a structure cannot hold
+          // itself), and constructing it would recurse without end: it starts as null.
+          if (structureNames.count(type->Text) && type->Text != structureName) init = " = new " + type->Text;
           Tokens::Empty(*type);
         }
       }

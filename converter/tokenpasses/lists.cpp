@@ -145,6 +145,15 @@ void ConvertAccesses(Tokens& t, const Lists& lists) {
   }
 }
 
+// DeleteElement(lst(), flags): a "," is the third token after the list argument (after the
+// two that the element read emptied). The flags then stay as the call's argument, as the
+// index of SelectElement does, so that no stray tokens break the statement.
+bool FlagsFollow(const Token* argument) {
+  const Token* t = argument;
+  for (int i = 0; i < 3 && t; ++i) t = t->next;
+  return t && t->Kind == PBSC_Other && t->Text == ",";
+}
+
 // The command's argument with its element read removed: the list's name.
 std::string ArgumentName(const Token* argument) { return ReplaceString(argument->Text, ".getData()", ""); }
 
@@ -191,7 +200,8 @@ void ConvertStatements(Tokens& t, const Lists& lists) {
       if (!argument) continue;
       const std::string a = ArgumentName(argument);
       if (word == "csort.randomizelist") argument->Text = k + "(" + a + ")";
-      else if (word == "selectelement") argument->Text = a + "." + k + "(";
+      else if (word == "selectelement" || (word == "deleteelement" && FlagsFollow(argument)))
+        argument->Text = a + "." + k + "(";
       else argument->Text = a + "." + k + "()";
       StepEmpty(t, 3);
     } else if (word == "foreach") {

@@ -271,15 +271,20 @@ class KestrelGui : public ::testing::Test {
   static bool Selected(uint32_t p) { return static_cast<int>(p & 255) > static_cast<int>((p >> 16) & 255) + 60; }
   // The row geometry from the selection band of item 0, which must be selected; x = 250 lies
   // right of any item text.
+  // The rows of the list, measured on the selected first item once it is drawn (or after 5 s:
+  // a loaded machine may show the window before its list is painted).
   Rows MeasureRows() {
-    Image image = Shot();
     Rows rows;
-    if (image.width < 300) return rows;
-    int y = 24;
-    while (y < 24 + 40 && !Selected(image.At(250, y))) ++y;
-    rows.top = y;
-    while (y < 24 + 232 && Selected(image.At(250, y))) ++y;
-    rows.height = y - rows.top;
+    for (int i = 0; i < 50 && rows.height <= 8; ++i) {
+      if (i > 0) std::this_thread::sleep_for(100ms);
+      Image image = Shot();
+      if (image.width < 300) continue;
+      int y = 24;
+      while (y < 24 + 40 && !Selected(image.At(250, y))) ++y;
+      rows.top = y;
+      while (y < 24 + 232 && Selected(image.At(250, y))) ++y;
+      rows.height = y - rows.top;
+    }
     return rows;
   }
   // Whether any item is drawn as selected.

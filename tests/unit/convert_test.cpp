@@ -124,6 +124,7 @@ TEST(ConvertRewrites, IncrementStatements) {
                                      {"x = 0\nProcedureReturn -1", "x = 0 \n ProcedureReturn - 1 "},
                                      {"x = 0\nDebug -x", "x = 0 \n Debug - x "},
                                      {"x = 0\nCase -1", "x = 0 \n Case - 1 "},
+                                     {"x = 0\nEnumeration -1", "x = 0 \n Enumeration - 1 "},
                                  });
 }
 

@@ -110,8 +110,25 @@ TEST(ConvertEnumerations, CountersAcrossBlocks) {
        J({"", "\n", "var A = 0", "\n", "", "\n", "", "", "", "\n", "var B = 1", "\n", ""})},
       // Outside a block a constant only loses its "#"; a lone "#" is emptied.
       {"#Width = 10\nx = #Width", J({"Width", "=", "10", "\n", "x", "=", "Width"})},
-      // A start value after the keyword names the block, which counts from 0.
-      {"Enumeration 5\n#A\nEndEnumeration", J({"", "", "\n", "var A = 0", "\n", ""})},
+  });
+}
+
+TEST(ConvertEnumerations, StartValueAndStep) {
+  ExpectAll(ConvertEnumerations, {
+      // A start value opens an unnamed block counting from it; a Step clause sets the
+      // distance and leaves the text.
+      {"Enumeration 5\n#A\n#B\nEndEnumeration", J({"", "", "\n", "var A = 5", "\n", "var B = 6", "\n", ""})},
+      {"Enumeration -1 Step 10\n#A\n#B = 50\n#C\nEndEnumeration",
+       J({"", "", "", "", "", "\n", "var A = -1", "\n", "var B", "=", "50", "\n", "var C = 60", "\n", ""})},
+      {"Enumeration 0 STEP -2\n#A\n#B\nEndEnumeration",
+       J({"", "", "", "", "", "\n", "var A = 0", "\n", "var B = -2", "\n", ""})},
+      // A named block with a start value; the next block of that name goes on from it.
+      {"Enumeration K 3\n#A\nEndEnumeration\nEnumeration K\n#B\nEndEnumeration",
+       J({"", "", "", "\n", "var A = 3", "\n", "", "\n", "", "", "\n", "var B = 4", "\n", ""})},
+      // The step belongs to its block: the next one counts by 1 again.
+      {"Enumeration 0 Step 5\n#A\nEndEnumeration\nEnumeration #PB_Compiler_EnumerationValue\n#B\n#C\nEndEnumeration",
+       J({"", "", "", "", "\n", "var A = 0", "\n", "", "\n", "", "", "", "\n", "var B = 5", "\n", "var C = 6", "\n",
+          ""})},
   });
 }
 
@@ -161,6 +178,15 @@ TEST(ConvertStructures, FieldWithoutTypeKeepsTheNextLine) {
   EXPECT_EQ(c.run.tokens.Join(), J({"", "", "\n", "", "\n", "", "", "", "\n",
                                     "var S = (function () { \nfunction S() { \nthis.x = null;\nthis.y = null;\n} "
                                     "return S;})();"}));
+}
+
+TEST(ConvertStructures, FieldOfItsOwnTypeStartsAsNull) {
+  // A node that links to another node: constructing the link would construct without end.
+  Captured c("Structure Point\nx ~ ~\nEndStructure\nStructure Node\nnext.Node\nat.Point\nEndStructure");
+  EXPECT_TRUE(ConvertStructures(c.run));
+  EXPECT_EQ(c.run.tokens.Last()->Text,
+            "var Node = (function () { \nfunction Node() { \nthis.next = null;\nthis.at = new Point;\n} "
+            "return Node;})();");
 }
 
 TEST(ConvertStructures, ListFieldIsRejected) {

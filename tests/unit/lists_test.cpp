@@ -35,6 +35,7 @@ TEST(LinkedLists, SummaryForms) {
       {"AddElement(pts())", J({"", "", "pts.AddElement(new Point)", "", "", ""})},
       {"n = ListSize(lst())", J({"n", "=", "", "", "lst.ListSize()", "", "", ""})},
       {"SelectElement(lst(), i)", J({"", "", "lst.SelectElement(", "", "", "", "i", ")"})},
+      {"DeleteElement(lst(), 1)", J({"", "", "lst.DeleteElement(", "", "", "", "1", ")"})},
       {"RandomizeList(lst())", J({"", "", "cSort.RandomizeList(lst)", "", "", ""})},
       {"ForEach lst()", J({"", "lst.ForEach_Init();\nwhile (lst.ForEach()) {\n", "", ""})},
       {"ForEach pts()", J({"", "pts.ForEach_Init();\nwhile (pts.ForEach()) {\n", "", ""})},
@@ -64,8 +65,9 @@ TEST(LinkedLists, CommandsOnUndeclaredListsAndMaps) {
       {"x = l()", J({"x", "=", "l", "(", ")"})},
       {"ClearList(l())", J({"", "", "l.ClearList()", "", "", ""})},
       {"ForEach m()", J({"", "m.ForEach_Init();\nwhile (m.ForEach()) {\n", "", ""})},
-      // Only the separator after the list goes; the rest of the call stays.
-      {"DeleteElement(l(), 1)", J({"", "", "l.DeleteElement()", "", "", "", "1", ")"})},
+      // Flags after the list stay the call's argument; the separator goes.
+      {"DeleteElement(l(), 1)", J({"", "", "l.DeleteElement(", "", "", "", "1", ")"})},
+      {"DeleteElement(l())", J({"", "", "l.DeleteElement()", "", "", ""})},
       // Only the prefixed RandomizeList is a list command.
       {"randomizelist(l())", J({"randomizelist", "(", "l", "(", ")", ")"})},
   };
