@@ -8,6 +8,7 @@
 #include "converter/finish.h"
 #include "converter/textfile.h"
 #include "converter/textpasses.h"
+#include "converter/textscan.h"
 #include "platform/platform.h"
 
 namespace tavlen {
@@ -183,30 +184,34 @@ std::string BuildRequestSelect(Run& run, const std::string& serverCode) {
 
 std::string SplitServerCode(Run& run, const std::string& code) {
   std::string client;
+  client.reserve(code.size());
   std::string ServerCode;
   std::string stub;
   bool open = false;
   // Only lines that an LF ends are visited; a rest after the last LF is not taken.
-  for (size_t start = 0, end; (end = code.find('\n', start)) != std::string::npos; start = end + 1) {
-    const std::string line = Trim(std::string_view(code).substr(start, end - start));
-    const std::string key = RemoveBlanks(LCase(line));
-    if (StartsWith(key, "proceduredll")) {
+  scan::ForEachLine(code, false, [&](std::string_view part) {
+    const std::string_view line = scan::TrimBlanks(part);
+    if (scan::KeyStartsWith(line, "proceduredll")) {
       std::string name, parameters;
-      ParseProcedureHead(run, line + "\n", name, parameters);
-      stub = BuildStub(run, line, name, parameters);
+      const std::string head(line);
+      ParseProcedureHead(run, head + "\n", name, parameters);
+      stub = BuildStub(run, head, name, parameters);
       open = true;
-    } else if (StartsWith(key, "endprocedure") && open) {
-      ServerCode += line + "\n";
+    } else if (open && scan::KeyStartsWith(line, "endprocedure")) {
+      ServerCode += line;
+      ServerCode += '\n';
       open = false;
     }
     if (open) {
-      ServerCode += line + "\n";
+      ServerCode += line;
+      ServerCode += '\n';
       client += stub;
       stub.clear();
     } else {
-      client += line + "\n";
+      client += line;
+      client += '\n';
     }
-  }
+  });
   if (ServerCode.empty()) return client;
 
   if (run.settings.CgiFilename.empty()) {

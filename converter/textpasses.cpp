@@ -1,28 +1,18 @@
 #include "converter/textpasses.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "common/text.h"
 #include "converter/textfile.h"
+#include "converter/textscan.h"
 #include "platform/platform.h"
 
 namespace tavlen {
 namespace {
 
-// Calls visit for each line that an LF ends, in order, without its LF. With take_rest, a
-// non-empty rest after the last LF is visited as one more line.
-template <typename Visit>
-void ForEachLine(std::string_view text, bool take_rest, Visit visit) {
-  size_t start = 0;
-  for (size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n', start)) {
-    visit(text.substr(start, lf - start));
-    start = lf + 1;
-  }
-  if (take_rest && start < text.size()) visit(text.substr(start));
-}
-
-// The key that whole-line keywords are tested on.
-std::string LineKey(std::string_view line) { return RemoveBlanks(LCase(line)); }
+using scan::ForEachLine;
+using scan::KeyStartsWith;
 
 bool IsOther(const Token* t, std::string_view text) { return t && t->Kind == PBSC_Other && t->Text == text; }
 
@@ -61,14 +51,14 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 
 std::string RemoveMacroAndCommentBlocks(Run&, const std::string& code) {
   std::string out;
+  out.reserve(code.size() + 1);
   bool skipping = false;
   // The source as read may end without a line end; that last line is kept.
   ForEachLine(code, true, [&](std::string_view raw) {
-    std::string line = Trim(raw);
-    std::string key = LineKey(line);
-    if (StartsWith(key, "tvl_converter_begin_comment") || StartsWith(key, "macro")) {
+    std::string_view line = scan::TrimBlanks(raw);
+    if (KeyStartsWith(line, "tvl_converter_begin_comment") || KeyStartsWith(line, "macro")) {
       skipping = true;
-    } else if (StartsWith(key, "tvl_converter_end_comment") || StartsWith(key, "endmacro")) {
+    } else if (KeyStartsWith(line, "tvl_converter_end_comment") || KeyStartsWith(line, "endmacro")) {
       skipping = false;
     } else if (!line.empty() && !skipping) {
       out += line;
@@ -85,6 +75,7 @@ std::string ResolveIncludes(Run& run, const std::string& code) {
   };
   std::string text = ReplaceString(code, "\r\n", "\n");
   std::vector<Include> includes;
+  std::unordered_map<std::string, std::string> texts;  // path -> text, for this pass only
   const std::string folder = IncludeFolder(run);
 
   Tokens& t = run.tokens;
@@ -92,24 +83,34 @@ std::string ResolveIncludes(Run& run, const std::string& code) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
     if (tok->Kind != PBSC_Identifier) continue;
-    std::string word = LCase(tok->Text);
-    if (word != "xincludefile" && word != "includefile") continue;
+    if (!EqualsNoCase(tok->Text, "xincludefile") && !EqualsNoCase(tok->Text, "includefile")) continue;
     if (t.NextTokenIs("(")) t.StepForward();
     Token* name = t.StepForward();
     if (!name) break;  // the keyword is the last token: it names nothing
     std::string content;
-    if (name->Kind != PBSC_NewLine)
-      content = ReplaceString(LoadTextFile(folder + ReplaceString(name->Text, "\"", "")), "\r\n", "\n");
+    if (name->Kind != PBSC_NewLine) {
+      // A file named again is not read again: the pass takes each file's text once.
+      const std::string path = folder + ReplaceString(name->Text, "\"", "");
+      auto [loaded, fresh] = texts.try_emplace(path);
+      if (fresh) loaded->second = ReplaceString(LoadTextFile(path), "\r\n", "\n");
+      content = loaded->second;
+    }
     includes.push_back({std::move(content), name->Line});
   }
 
-  std::vector<std::string> lines;
-  ForEachLine(text, false, [&](std::string_view line) { lines.emplace_back(line); });
-  for (Include& inc : includes)
-    if (inc.Line >= 1 && static_cast<size_t>(inc.Line) <= lines.size()) lines[inc.Line - 1] = std::move(inc.Content);
+  // The lines as views into text, an include statement's line then viewing the file's text.
+  std::vector<std::string_view> lines;
+  ForEachLine(text, false, [&](std::string_view line) { lines.push_back(line); });
+  size_t size = text.size();
+  for (const Include& inc : includes) {
+    if (inc.Line < 1 || static_cast<size_t>(inc.Line) > lines.size()) continue;
+    lines[inc.Line - 1] = inc.Content;
+    size += inc.Content.size() + 1;
+  }
 
   std::string out;
-  for (const std::string& line : lines) {
+  out.reserve(size);
+  for (std::string_view line : lines) {
     if (line.empty()) continue;
     out += line;
     out += '\n';
@@ -130,7 +131,7 @@ std::string ConvertDataSections(Run& run, const std::string& code) {
       labels += "var TVL_Label_" + name + " = " + std::to_string(items) + "\r\n";
       if (first_label.empty()) first_label = "cCommonTVL_Global_Label = TVL_Label_" + name + "\r\n";
     }
-    if (tok->Kind == PBSC_Identifier && LCase(tok->Text) == "data" && BeginsStatement(tok)) {
+    if (tok->Kind == PBSC_Identifier && EqualsNoCase(tok->Text, "data") && BeginsStatement(tok)) {
       if (data.empty()) data = "cCommonTVL_DataArray=[";
       while (Token* item = t.StepForward()) {
         if (item->Kind == PBSC_Other && item->Text == ".") {  // the type letter goes with it
@@ -144,7 +145,8 @@ std::string ConvertDataSections(Run& run, const std::string& code) {
           break;
         }
         if (item->Kind == PBSC_Comment) {  // a comment is no item: it stays in the program
-          body += item->Text + " ";
+          body += item->Text;
+          body += ' ';
           continue;
         }
         if (IsOther(item, ",")) ++items;
@@ -152,7 +154,10 @@ std::string ConvertDataSections(Run& run, const std::string& code) {
       }
     }
     const Token* cur = t.Current();
-    if (!cur->Text.empty()) body += cur->Text + " ";
+    if (!cur->Text.empty()) {
+      body += cur->Text;
+      body += ' ';
+    }
   }
 
   if (data.empty()) return body;
@@ -166,20 +171,20 @@ std::string StripDataSections(Run& run, const std::string& code) {
   t.Refill(code);
   t.Reset();
   while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_Identifier || LCase(tok->Text) != "includebinary") continue;
+    if (tok->Kind != PBSC_Identifier || !EqualsNoCase(tok->Text, "includebinary")) continue;
     Token* name = t.StepForward();
     if (name && name->Kind == PBSC_String) run.BinaryFiles.push_back(ReplaceString(name->Text, "\"", ""));
   }
   t.Clear();
 
   std::string out;
+  out.reserve(code.size());
   bool skipping = false;
   ForEachLine(code, false, [&](std::string_view raw) {
-    std::string line = Trim(raw);
-    std::string key = LineKey(line);
-    if (StartsWith(key, "datasection")) {
+    std::string_view line = scan::TrimBlanks(raw);
+    if (KeyStartsWith(line, "datasection")) {
       skipping = true;
-    } else if (StartsWith(key, "enddatasection")) {
+    } else if (KeyStartsWith(line, "enddatasection")) {
       skipping = false;
     } else if (!line.empty() && !skipping) {
       out += line;
@@ -196,9 +201,8 @@ void AnalyzeCompilerInfos(Run& run, const std::string& code) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
     if (tok->Kind == PBSC_Identifier) {
-      std::string word = LCase(tok->Text);
-      if (word == "tvl_converter_setprofile") expecting_name = true;
-      else if (word == "tvl_converter_donotcopy") run.settings.DoNotCopy = 1;
+      if (EqualsNoCase(tok->Text, "tvl_converter_setprofile")) expecting_name = true;
+      else if (EqualsNoCase(tok->Text, "tvl_converter_donotcopy")) run.settings.DoNotCopy = 1;
     } else if (tok->Kind == PBSC_String && expecting_name) {
       expecting_name = false;
       run.settings.ProfileName = ReplaceString(tok->Text, "\"", "");

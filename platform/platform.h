@@ -76,6 +76,12 @@ std::string GetEnv(const std::string& name);
 int64_t Now();
 void Delay(int milliseconds);
 
+// ---- memory ----
+// Keeps the memory that the process frees for its own later allocations rather than handing
+// it back to the system, where fresh pages would have to be faulted in again; for a program
+// that allocates and frees large blocks over and over during one short run.
+void KeepFreedMemory();
+
 // ---- processes ----
 // On POSIX each parameter is one argument of its own. On Windows the command line is the
 // program's path in double quotes (unless it begins with one), then a blank and the parameters

@@ -1,24 +1,51 @@
 #!/usr/bin/env bash
-# The benchmarks (not part of the test suite): builds with TAVLEN_BENCH=ON in build-bench/ and
-# times refilling Tokens from 10 MB and 20 MB of generated PureBasic text, then measures one
-# refill per size in a fresh process for its peak memory. Each timing is the median of five
-# runs, interleaved so that a change of load on the machine meets every size alike. The targets
-# are checked on the steady-state refill (one Tokens refilled again and again, as in a run) and
-# on the peak memory: at least 50 MB/s, 20 MB at most 2.2 times the time of 10 MB, peak memory
-# at most 20 times the text. The refill of a new Tokens and the first refill of a process are
-# shown for information. Exits nonzero when a target is missed.
+# The benchmarks (not part of the test suite), built with TAVLEN_BENCH=ON in build-bench/.
+# 1. The whole conversion chain in-process (text passes, server-code split, token passes,
+#    directive passes, final text) on generated sources of 1, 10 and 50 MB, one cold run in a
+#    process of its own per size: MB/s (processor time), page faults and peak memory. Targets:
+#    at least 20 MB/s, 50 MB at most 5.5 times the time of 10 MB, peak memory (above what the
+#    process held before the source) at most 30 times the source.
+# 2. Refilling Tokens from 10 MB and 20 MB of generated PureBasic text, then one refill per size
+#    in a fresh process for its peak memory. Each timing is the median of five runs, interleaved
+#    so that a change of load on the machine meets every size alike. The targets are checked on
+#    the steady-state refill (one Tokens refilled again and again, as in a run) and on the peak
+#    memory: at least 50 MB/s, 20 MB at most 2.2 times the time of 10 MB, peak memory at most 20
+#    times the text. The refill of a new Tokens and the first refill of a process are shown for
+#    information.
+# Exits nonzero when a target is missed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVLEN_BENCH=ON -DTAVLEN_TESTS=OFF >/dev/null
-cmake --build build-bench -j3 --target tokens_bench >/dev/null
+cmake --build build-bench -j3 --target pipeline_bench tokens_bench >/dev/null
+status=0
+
+pipeline=$(for mb in 1 10 50; do build-bench/bench/pipeline_bench "$mb"; done)
+echo "$pipeline" | awk '
+  /^pipeline/ {
+    for (i = 2; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
+    s = v["size"]; t[s] = v["seconds"]; mbps[s] = v["mbps"]; ratio[s] = v["ratio"]
+    printf "pipeline %2s MB: %8.3f s, %6.2f MB/s, %d page faults, peak memory %.1f MB (%.1f MB above the process at start) = %.2f times the source\n",
+           s, v["seconds"], v["mbps"], v["faults"], v["peak"] / 1e6, (v["peak"] - v["base"]) / 1e6, v["ratio"]
+  }
+  END {
+    ok = 1
+    for (s in mbps) {
+      if (mbps[s] < 20) { ok = 0; printf "MISSED: at least 20 MB/s (%s MB)\n", s }
+      if (ratio[s] > 30) { ok = 0; printf "MISSED: peak memory at most 30 times the source (%s MB)\n", s }
+    }
+    r = t[50] / t[10]
+    printf "time 50 MB / 10 MB: %.2f\n", r
+    if (r > 5.5) { ok = 0; print "MISSED: 50 MB at most 5.5 times the time of 10 MB" }
+    exit ok ? 0 : 1
+  }' || status=1
+
 bench=build-bench/bench/tokens_bench
 
 csv=$("$bench" --benchmark_format=csv --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
   --benchmark_report_aggregates_only=true 2>/dev/null)
 rss10=$("$bench" --peak-rss 10)
 rss20=$("$bench" --peak-rss 20)
-
 { echo "$csv"; echo "$rss10"; echo "$rss20"; } | awk -F, '
   /_median"/ {
     name = $1; gsub(/"/, "", name); split(name, part, "/")
@@ -45,6 +72,8 @@ rss20=$("$bench" --peak-rss 20)
     for (s = 10; s <= 20; s += 10)
       printf "for information: refill of a new Tokens %d MB: %.1f ms, %.1f MB/s; first refill of a process: %.1f ms, %.1f MB/s\n",
              s, ms["BM_RefillFresh/" s], rate["BM_RefillFresh/" s] / 1e6, first[s], bytes[s] / first[s] / 1e3
-    print ok ? "all targets met" : "targets missed"
     exit ok ? 0 : 1
-  }'
+  }' || status=1
+
+[ $status = 0 ] && echo "all targets met" || echo "targets missed"
+exit $status

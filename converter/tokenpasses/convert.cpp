@@ -19,8 +19,9 @@ bool IsOther(const Token* tok, std::string_view text) {
   return tok && tok->Kind == PBSC_Other && tok->Text == text;
 }
 
-bool IsTypeLetter(std::string_view lower) {
-  return lower.size() == 1 && std::string_view("bacwulifqds").find(lower[0]) != std::string_view::npos;
+// A one-letter type, in either case.
+bool IsTypeLetter(std::string_view text) {
+  return text.size() == 1 && std::string_view("bacwulifqds").find(LowerChar(text[0])) != std::string_view::npos;
 }
 
 struct ConstantRow {
@@ -147,10 +148,10 @@ void LineContinuation(Tokens& t) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
     if (tok->Kind != PBSC_NewLine || !tok->prev) continue;
-    std::string before = LCase(tok->prev->Text);
+    const std::string& before = tok->prev->Text;
     // Deleting makes the token before current, so a run of line ends all goes.
-    if (before == "," || before == "+" || before == "|" || before == "and" || before == "or" ||
-        before == "xor")
+    if (before == "," || before == "+" || before == "|" || EqualsNoCase(before, "and") ||
+        EqualsNoCase(before, "or") || EqualsNoCase(before, "xor"))
       t.Delete();
   }
 }
@@ -181,13 +182,13 @@ void PointerAndStringSuffixes(Tokens& t) {
 void DebuggerStatement(Tokens& t) {
   t.Reset();
   while (Token* tok = t.StepForward())
-    if (tok->Kind == PBSC_Identifier && LCase(tok->Text) == "calldebugger") tok->Text = "debugger";
+    if (tok->Kind == PBSC_Identifier && EqualsNoCase(tok->Text, "calldebugger")) tok->Text = "debugger";
 }
 
 void DeclareLines(Tokens& t) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_Identifier || LCase(tok->Text) != "declare") continue;
+    if (tok->Kind != PBSC_Identifier || !EqualsNoCase(tok->Text, "declare")) continue;
     Tokens::Empty(*tok);
     for (Token* n = t.NextToken(); n && n->Kind != PBSC_NewLine; n = t.NextToken()) {
       t.StepForward();
@@ -199,7 +200,7 @@ void DeclareLines(Tokens& t) {
 void BoolRemoval(Tokens& t) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_Identifier || LCase(tok->Text) != "bool") continue;
+    if (tok->Kind != PBSC_Identifier || !EqualsNoCase(tok->Text, "bool")) continue;
     Tokens::Empty(*tok);
     // What Bool encloses is a comparison: its "=" and "<>" are JavaScript's "==" and "!=", so
     // that Bool(a = b) compares instead of assigning b to a.
@@ -247,8 +248,8 @@ void DebuggerSwitches(Tokens& t) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
     if (tok->Kind != PBSC_Identifier) continue;
-    std::string lower = LCase(tok->Text);
-    if (lower == "enabledebugger" || lower == "disabledebugger") tok->Text = "cDebugger." + tok->Text + "()";
+    if (EqualsNoCase(tok->Text, "enabledebugger") || EqualsNoCase(tok->Text, "disabledebugger"))
+      tok->Text = "cDebugger." + tok->Text + "()";
   }
 }
 
@@ -271,8 +272,7 @@ void CharacterConstants(Tokens& t) {
 void TypeSuffixes(Tokens& t) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_Identifier || !IsOther(tok->prev, ".") || !IsTypeLetter(LCase(tok->Text)))
-      continue;
+    if (tok->Kind != PBSC_Identifier || !IsOther(tok->prev, ".") || !IsTypeLetter(tok->Text)) continue;
     Tokens::Empty(*tok);
     Tokens::Empty(*tok->prev);
   }
@@ -284,8 +284,7 @@ void StructuredVariables(Tokens& t) {
   while (Token* tok = t.StepForward()) {
     if (IsOther(tok, "(")) inside = true;
     else if (IsOther(tok, ")") || tok->Kind == PBSC_NewLine) inside = false;
-    if (tok->Kind != PBSC_Identifier || !IsOther(tok->prev, ".") || IsTypeLetter(LCase(tok->Text)))
-      continue;
+    if (tok->Kind != PBSC_Identifier || !IsOther(tok->prev, ".") || IsTypeLetter(tok->Text)) continue;
     Tokens::Empty(*tok->prev);
     if (inside) Tokens::ClearText(*tok);
     else tok->Text = " = new " + tok->Text + "()";
@@ -296,11 +295,15 @@ void KeywordsAndOperators(Tokens& t) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
     if (tok->Kind == PBSC_Identifier) {
-      std::string lower = LCase(tok->Text);
-      if (lower == "true" || lower == "false" || lower == "break" || lower == "continue") tok->Text = lower;
-      else if (lower == "or") tok->Text = "||";
-      else if (lower == "and") tok->Text = "&&";
-      else if (lower == "not") tok->Text = "!";
+      const std::string& text = tok->Text;
+      if (text.size() < 2 || text.size() > 8) continue;
+      if (EqualsNoCase(text, "true")) tok->Text = "true";
+      else if (EqualsNoCase(text, "false")) tok->Text = "false";
+      else if (EqualsNoCase(text, "break")) tok->Text = "break";
+      else if (EqualsNoCase(text, "continue")) tok->Text = "continue";
+      else if (EqualsNoCase(text, "or")) tok->Text = "||";
+      else if (EqualsNoCase(text, "and")) tok->Text = "&&";
+      else if (EqualsNoCase(text, "not")) tok->Text.assign(1, '!');  // a char, not a literal: GCC 12 warns falsely (-Wrestrict)
     } else if (IsOther(tok, "\\")) {
       tok->Text = ".";  // structure field access
     }

@@ -226,8 +226,8 @@ void ConvertEnumerations(Tokens& t) {
       continue;
     }
     if (tok->Kind != PBSC_Identifier) continue;
-    std::string lower = LCase(tok->Text);
-    if (lower == "enumeration") {
+    const std::string& word = tok->Text;
+    if (EqualsNoCase(word, "enumeration")) {
       inBlock = true;
       Tokens::Empty(*tok);
       Token* next = t.StepForward();
@@ -246,10 +246,10 @@ void ConvertEnumerations(Tokens& t) {
       }
       t.StepBack();
       step = BlockStep(tok);
-    } else if (lower == "endenumeration") {
+    } else if (EqualsNoCase(word, "endenumeration")) {
       inBlock = false;
       Tokens::Empty(*tok);
-    } else if (lower == "pb_compiler_enumerationvalue") {
+    } else if (EqualsNoCase(word, "pb_compiler_enumerationvalue")) {
       Tokens::Empty(*tok);
     } else if (!tok->Text.empty() && tok->Text[0] == '#') {
       std::string name = tok->Text.substr(1);

@@ -71,7 +71,7 @@ void RewriteEnd(Tokens& t, const std::string& library) {
   } else {
     close = t.Add();
   }
-  close->Text = ")";
+  close->Text.assign(1, ')');  // a char, not a literal: GCC 12 warns falsely (-Wrestrict)
 }
 
 void MapFunctions(Tokens& t, const FrameworkSource& source) {
@@ -113,8 +113,8 @@ void MapDirectives(Tokens& t) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
     if (tok->Kind != PBSC_Identifier) continue;
-    std::string word = LCase(tok->Text);
-    if (word == "enableexplicit" || word == "disableexplicit") tok->Text = "cCompilerDirectives." + tok->Text;
+    if (EqualsNoCase(tok->Text, "enableexplicit") || EqualsNoCase(tok->Text, "disableexplicit"))
+      tok->Text = "cCompilerDirectives." + tok->Text;
   }
 }
 

@@ -70,7 +70,14 @@ struct Lists {
 };
 
 bool IsKeyword(const Token* token, const char* word) {
-  return token->Kind == PBSC_Identifier && LCase(token->Text) == word;
+  return token->Kind == PBSC_Identifier && EqualsNoCase(token->Text, word);
+}
+
+// The lower-cased text into a buffer kept across tokens, so no token costs an allocation.
+const std::string& Lowered(std::string& buffer, const std::string& text) {
+  buffer.resize(text.size());
+  for (size_t i = 0; i < text.size(); ++i) buffer[i] = LowerChar(text[i]);
+  return buffer;
 }
 
 // Steps and empties the next token of the statement; false at its end.
@@ -158,11 +165,13 @@ bool FlagsFollow(const Token* argument) {
 std::string ArgumentName(const Token* argument) { return ReplaceString(argument->Text, ".getData()", ""); }
 
 void ConvertStatements(Tokens& t, const Lists& lists) {
+  std::string buffer, k;
   t.Reset();
   while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_Identifier) continue;
-    const std::string word = LCase(tok->Text);
-    const std::string k = tok->Text;
+    // The shortest command is "NewList", the longest "cSort.RandomizeList".
+    if (tok->Kind != PBSC_Identifier || tok->Text.size() < 7 || tok->Text.size() > 19) continue;
+    const std::string& word = Lowered(buffer, tok->Text);
+    k = tok->Text;
     if (word == "newlist") {
       Tokens::Empty(*tok);
       Token* name = StepWithin(t);

@@ -26,7 +26,14 @@ struct Maps {
 };
 
 bool IsKeyword(const Token* token, const char* word) {
-  return token->Kind == PBSC_Identifier && LCase(token->Text) == word;
+  return token->Kind == PBSC_Identifier && EqualsNoCase(token->Text, word);
+}
+
+// The lower-cased text into a buffer kept across tokens, so no token costs an allocation.
+const std::string& Lowered(std::string& buffer, const std::string& text) {
+  buffer.resize(text.size());
+  for (size_t i = 0; i < text.size(); ++i) buffer[i] = LowerChar(text[i]);
+  return buffer;
 }
 
 bool StepEmpty(Tokens& t) {
@@ -161,10 +168,12 @@ void ConvertAccesses(Tokens& t, const Maps& maps) {
 }
 
 void ConvertStatements(Tokens& t, const Maps& maps) {
+  std::string buffer;
   t.Reset();
   while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_Identifier) continue;
-    const std::string word = LCase(tok->Text);
+    // The shortest command is "NewMap", the longest "cMap.FindMapElement".
+    if (tok->Kind != PBSC_Identifier || tok->Text.size() < 6 || tok->Text.size() > 19) continue;
+    const std::string& word = Lowered(buffer, tok->Text);
     if (word == "newmap") {
       Tokens::Empty(*tok);
       Token* name = StepWithin(t);

@@ -49,13 +49,14 @@ void ConvertProcedures(Tokens& t) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
     if (tok->Kind == PBSC_Identifier) {
-      std::string lower = LCase(tok->Text);
-      if (lower == "procedure" || lower == "proceduredll" || lower == "procedurecdll") {
+      const std::string& word = tok->Text;
+      if (EqualsNoCase(word, "procedure") || EqualsNoCase(word, "proceduredll") ||
+          EqualsNoCase(word, "procedurecdll")) {
         tok->Text = "function";
         inHead = true;
-      } else if (lower == "procedurereturn") {
+      } else if (EqualsNoCase(word, "procedurereturn")) {
         tok->Text = "return";
-      } else if (lower == "endprocedure") {
+      } else if (EqualsNoCase(word, "endprocedure")) {
         SetChar(tok->Text, '}');
       } else if (inParameters && !tok->Text.empty()) {
         // (An identifier whose text is already cleared is the structure type of the

@@ -1,5 +1,6 @@
 // Large blocks: anonymous mappings aligned to kLargeBlock, advised for transparent huge pages
-// where the kernel offers them.
+// where the kernel offers them; and the allocator told to keep what the process frees.
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -27,6 +28,15 @@ void* AllocateLargeBlock(size_t size) {
 
 void FreeLargeBlock(void* block, size_t size) {
   if (block) munmap(block, size);
+}
+
+void KeepFreedMemory() {
+#ifdef __GLIBC__
+  // Every block from the heap (none mapped on its own and unmapped when freed), and no trimming
+  // of the heap's top.
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, -1);
+#endif
 }
 
 }  // namespace platform

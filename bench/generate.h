@@ -1,0 +1,163 @@
+// Generated PureBasic sources for the benchmarks: deterministic, of any size, each block using
+// every construct the converter knows, with names of its own so the lookup tables grow too.
+#pragma once
+#include <cstdio>
+#include <string>
+
+namespace tavlen::bench {
+
+// The include file that every block names; the benchmark writes it beside its source.
+constexpr const char* kIncludeName = "bench_include.pbi";
+constexpr const char* kIncludeText =
+    "; included\r\n"
+    "Procedure.i IncludedHelper(v.i)\r\n"
+    "  ProcedureReturn v * 2\r\n"
+    "EndProcedure\r\n";
+
+// One block; %1$u is the block's number, %2$u its number modulo 97, %3$X a hexadecimal value.
+constexpr const char* kBlock =
+    "; block %1$u: every construct the converter knows\r\n"
+    "Macro Twice%1$u(x)\r\n"
+    "  (x) * 2\r\n"
+    "EndMacro\r\n"
+    "TVL_Converter_Begin_Comment\r\n"
+    "  this text never reaches the script\r\n"
+    "TVL_Converter_End_Comment\r\n"
+    "IncludeFile \"bench_include.pbi\"\r\n"
+    "XIncludeFile(\"bench_include.pbi\")\r\n"
+    "EnableExplicit\r\n"
+    "Structure Point%1$u\r\n"
+    "  x.i\r\n"
+    "  y.i\r\n"
+    "  label.s\r\n"
+    "EndStructure\r\n"
+    "Structure Segment%1$u\r\n"
+    "  a.Point%1$u\r\n"
+    "  b.Point%1$u\r\n"
+    "  weight\r\n"
+    "EndStructure\r\n"
+    "Enumeration\r\n"
+    "  #Red%1$u\r\n"
+    "  #Green%1$u = 5\r\n"
+    "  #Blue%1$u\r\n"
+    "EndEnumeration\r\n"
+    "Enumeration Shapes%1$u\r\n"
+    "  #Circle%1$u = #Blue%1$u + 1\r\n"
+    "  #Square%1$u\r\n"
+    "  #Last%1$u = $%3$X\r\n"
+    "EndEnumeration\r\n"
+    "#Limit%1$u = %2$u\r\n"
+    "Global count%1$u.i = 0, name%1$u$ = \"C:\\path\\to\\file %1$u\"\r\n"
+    "Define total%1$u.d = 3.5e-2, *cursor%1$u.Point%1$u\r\n"
+    "Protected hidden%1$u\r\n"
+    "Declare.i Compute%1$u(a.i, b.i = 5)\r\n"
+    "Dim grid%1$u(10, 20)\r\n"
+    "Dim names%1$u.s(%2$u + 1)\r\n"
+    "NewList items%1$u.Point%1$u()\r\n"
+    "NewList plain%1$u.i()\r\n"
+    "NewMap ages%1$u.i()\r\n"
+    "NewMap places%1$u.Point%1$u()\r\n"
+    "Procedure.i Compute%1$u(a.i, b.i = 5, *p.Point%1$u = 0, s$ = \"default\", f.d = -1.5)\r\n"
+    "  Protected i.i, sum.d = 0.0 ; running sum\r\n"
+    "  Static calls.i = 0\r\n"
+    "  calls + 1\r\n"
+    "  For i = 0 To a Step 2\r\n"
+    "    If i %% 3 = 0 And a <> b : sum + i : ElseIf i = > 10 Or Not b : sum - 1 : Else : sum = sum * 2 : EndIf\r\n"
+    "  Next i\r\n"
+    "  For i = 10 To 0 Step -1 : sum = sum + i : Next\r\n"
+    "  While sum > 1000 And a = < b\r\n"
+    "    sum = sum / 2\r\n"
+    "  Wend\r\n"
+    "  Repeat\r\n"
+    "    sum + 1\r\n"
+    "    If sum > #Limit%1$u : Break : EndIf\r\n"
+    "  Until sum >= 10 Or #False\r\n"
+    "  Repeat\r\n"
+    "    i - 1 : If i < 0 : Break : Else : Continue : EndIf\r\n"
+    "  ForEver\r\n"
+    "  Select a\r\n"
+    "    Case 1, 2\r\n"
+    "      sum = Bool(a = 1 Or b = 2)\r\n"
+    "    Case #Red%1$u\r\n"
+    "      Select b : Case 0 : sum = 0 : Default : sum = 1 : EndSelect\r\n"
+    "    Default\r\n"
+    "      sum = $FF + %%1010 + 'A' & 7\r\n"
+    "  EndSelect\r\n"
+    "  If a = 99 : End 3 : EndIf\r\n"
+    "  ProcedureReturn sum * *p\\x + s$ + Len(s$)\r\n"
+    "EndProcedure\r\n"
+    "ProcedureDLL.s Server%1$u(who.s, times.i = 1)\r\n"
+    "  ProcedureReturn \"hello \" + who + Str(times)\r\n"
+    "EndProcedure\r\n"
+    "Procedure Collections%1$u()\r\n"
+    "  AddElement(items%1$u())\r\n"
+    "  items%1$u()\\x = 5\r\n"
+    "  AddElement(plain%1$u())\r\n"
+    "  plain%1$u() = 42\r\n"
+    "  plain%1$u() = Len(\"abc\") + 1\r\n"
+    "  ForEach items%1$u()\r\n"
+    "    Debug items%1$u()\\x\r\n"
+    "  Next\r\n"
+    "  FirstElement(items%1$u()) : NextElement(items%1$u()) : LastElement(items%1$u())\r\n"
+    "  PreviousElement(items%1$u())\r\n"
+    "  Debug ListSize(items%1$u()) + ListIndex(plain%1$u())\r\n"
+    "  SelectElement(plain%1$u(), 0)\r\n"
+    "  DeleteElement(plain%1$u())\r\n"
+    "  RandomizeList(plain%1$u())\r\n"
+    "  ClearList(plain%1$u())\r\n"
+    "  AddMapElement(ages%1$u(), \"bob\")\r\n"
+    "  ages%1$u(\"bob\") = 42\r\n"
+    "  ages%1$u() = 7\r\n"
+    "  ages%1$u(\"x\" + Str(1)) = ages%1$u(\"bob\") + 1\r\n"
+    "  FindMapElement(ages%1$u(), \"bob\")\r\n"
+    "  Debug MapKey(ages%1$u()) + Str(MapSize(ages%1$u()))\r\n"
+    "  places%1$u(\"home\")\\x = 1\r\n"
+    "EndProcedure\r\n"
+    "Define p%1$u.Point%1$u\r\n"
+    "p%1$u\\x = 10 : p%1$u\\y = 20\r\n"
+    "*cursor%1$u = @p%1$u\r\n"
+    "Compute%1$u(@Collections%1$u(), 2)\r\n"
+    "grid%1$u(1, 2) = grid%1$u(grid%1$u(0, 0), 1) + Len(names%1$u(3))\r\n"
+    "Debug \"Value: \" + Str(Compute%1$u(10)) + #CRLF$ + \"&quot;quoted&quot; &amp; &lt;%1$u&gt;\"\r\n"
+    "Debug Mid(\"hello\", 2, 3) + LCase(\"ABC\") + #TAB$ + Str(#PB_Round_Up) + Chr(#TAB) +\r\n"
+    "  name%1$u$ + UCase(\"x\")\r\n"
+    "count%1$u + 1\r\n"
+    "count%1$u - 2\r\n"
+    "total%1$u = Sqr(16) + Pow(2, 3) + #PI +\r\n"
+    "  Abs(-1)\r\n"
+    "If count%1$u > 0 And name%1$u$ <> \"\" Or total%1$u = 0 Xor #True\r\n"
+    "  CallDebugger\r\n"
+    "ElseIf count%1$u = 5\r\n"
+    "  DisableDebugger\r\n"
+    "Else\r\n"
+    "  EnableDebugger\r\n"
+    "EndIf\r\n"
+    "Restore Values%1$u\r\n"
+    "Read.i value%1$u\r\n"
+    "Read label%1$u$\r\n"
+    "TVL_Converter_Begin_Raw\r\n"
+    "; console.log(\"raw block %1$u\");\r\n"
+    "TVL_Converter_End_Raw\r\n"
+    "DataSection\r\n"
+    "  Values%1$u:\r\n"
+    "  Data.i 1, 2, %2$u\r\n"
+    "  Data.s \"one\", \"two\" ; two words\r\n"
+    "EndDataSection\r\n"
+    "IncludeBinary \"data/bench%2$u.bin\"\r\n"
+    "DisableExplicit\r\n"
+    "\r\n";
+
+// A program of at least size bytes: the profile directives, then blocks up to the size.
+inline std::string GenerateSource(size_t size) {
+  std::string text = "TVL_Converter_SetProfile \"bench\"\r\nTVL_Converter_DoNotCopy\r\n";
+  text.reserve(size + 8192);
+  std::string block(8192, '\0');
+  for (unsigned n = 0; text.size() < size; ++n) {
+    int length = std::snprintf(block.data(), block.size(), kBlock, n, n % 97, n * 31u + 7u);
+    text.append(block.data(), static_cast<size_t>(length));
+  }
+  text += "; IDE Options = PureBasic 5.20 LTS (Windows - x86)\r\n; CursorPosition = 12\r\n";
+  return text;
+}
+
+}  // namespace tavlen::bench

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The libFuzzer targets (not part of the test suite): builds them with clang, AddressSanitizer
+# and UndefinedBehaviorSanitizer in build-fuzz/, then runs each for SECONDS seconds (default
+# 600), one after the other, or all at once with --parallel. Corpora grow in
+# build-fuzz/corpus/<target>/, findings land in build-fuzz/findings/<target>/.
+#   scripts/fuzz.sh [--parallel] [SECONDS] [TARGET...]     targets: tokenizer_fuzz pipeline_fuzz
+# Exits nonzero when a target found a crash, a hang, a leak or undefined behaviour.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+parallel=0
+if [ "${1:-}" = "--parallel" ]; then parallel=1; shift; fi
+seconds=${1:-600}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(tokenizer_fuzz pipeline_fuzz)
+
+CC=clang CXX=clang++ cmake -S fuzz -B build-fuzz -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build build-fuzz -j3 --target "${targets[@]}" >/dev/null
+
+# Seeds: every PureBasic source of the repository; the tokenizer's first byte picks its mode.
+seed() {
+  local target=$1 dir=build-fuzz/corpus/$1
+  mkdir -p "$dir"
+  local n=0
+  while IFS= read -r -d '' f; do
+    n=$((n + 1))
+    if [ "$target" = tokenizer_fuzz ]; then
+      for mode in 0 1 2; do { printf "\\x3$mode"; head -c 4000 "$f"; } >"$dir/seed-$n-$mode"; done
+    else
+      head -c 4096 "$f" >"$dir/seed-$n"
+    fi
+  done < <(find examples tests runtime -name '*.pb' -print0)
+}
+
+run() {
+  local target=$1
+  seed "$target"
+  mkdir -p "build-fuzz/findings/$target"
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    "build-fuzz/$target" "build-fuzz/corpus/$target" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+    -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$target/" \
+    >"build-fuzz/$target.log" 2>&1
+}
+
+status=0
+if [ $parallel = 1 ]; then
+  pids=()
+  for t in "${targets[@]}"; do run "$t" & pids+=($!); done
+  for p in "${pids[@]}"; do wait "$p" || status=1; done
+else
+  for t in "${targets[@]}"; do run "$t" || status=1; done
+fi
+for t in "${targets[@]}"; do
+  echo "$t: $(grep -E '^stat::number_of_executed_units' "build-fuzz/$t.log" | awk '{print $2}') executions," \
+       "$(find "build-fuzz/findings/$t" -type f | wc -l) findings (log: build-fuzz/$t.log)"
+done
+exit $status
