@@ -58,6 +58,7 @@ class Win32Gui : public Gui {
     }
     window_ = CreateWindowExA(WS_EX_CONTROLPARENT, kClassName, title.c_str(), style, x, y, outer_w, outer_h,
                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    post_target_.store(window_);
     ShowWindow(window_, SW_SHOW);
     UpdateWindow(window_);
     SetForegroundWindow(window_);
@@ -69,6 +70,7 @@ class Win32Gui : public Gui {
     if (!window_) return;
     HWND w = window_;
     window_ = nullptr;
+    post_target_.store(nullptr);
     controls_.clear();
     DestroyWindow(w);
   }
@@ -146,9 +148,10 @@ class Win32Gui : public Gui {
     return e;
   }
 
+  // Called from the worker thread: it reads only the atomic copy of the window's handle, and
+  // posting to a window that has gone meanwhile fails harmlessly.
   void PostEvent(int code) override {
-    HWND w = window_;
-    if (w) PostMessageA(w, kCustomMessage, static_cast<WPARAM>(code), 0);
+    if (HWND w = post_target_.load()) PostMessageA(w, kCustomMessage, static_cast<WPARAM>(code), 0);
   }
 
   ThreadHandle StartThread(std::function<int(int)> body, int argument) override {
@@ -225,6 +228,7 @@ class Win32Gui : public Gui {
   }
 
   HWND window_ = nullptr;
+  std::atomic<HWND> post_target_{nullptr};
   HFONT font_ = nullptr;
   std::map<int, HWND> controls_;
   std::map<int, int> shortcuts_;  // virtual key -> item
