@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-jobs=3
+jobs=$(nproc)
 
 packages=(g++-mingw-w64-x86-64 wine64 wine cmake googletest xvfb xdotool x11-utils)
 missing=()
