@@ -54,7 +54,7 @@ void ScanDirectory(const std::string& folder, std::vector<std::string>& files) {
 
 void MoveProfileFileToUserFolder(const std::string& profile_ini_path) {
   // Without a per-user folder the target would be relative to wherever the program was started.
-  if (profile_ini_path.empty() || profile_ini_path[0] != '/') return;
+  if (!platform::IsAbsolutePath(profile_ini_path)) return;
   std::string old = GetProgramPath() + "Tavlen.ini";
   if (platform::FileSize(old) != 0) platform::RenameFile(old, profile_ini_path);
 }

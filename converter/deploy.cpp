@@ -16,7 +16,7 @@ std::string FolderPart(const std::string& path, const char* separators) {
 
 // Copies source to target, replacing it, after creating every missing folder of target.
 void CopyInto(const std::string& source, const std::string& target) {
-  std::string folder = FolderPart(target, "/");
+  std::string folder = FolderPart(target, platform::kSeparators);
   if (!folder.empty()) platform::CreateFolderPath(folder);
   platform::CopyFile(source, target);
 }

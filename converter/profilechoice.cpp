@@ -67,8 +67,8 @@ void TakeSettings(Run& run) {
 // A file URL of the page in the output folder; a relative folder is taken from the current one.
 std::string DefaultServerAddress(const std::string& server_path) {
   std::string absolute = server_path;
-  if (absolute.empty() || absolute[0] != platform::kSeparator) absolute = platform::CurrentFolder() + absolute;
-  return "file://" + absolute + "index.html";
+  if (!platform::IsAbsolutePath(absolute)) absolute = platform::CurrentFolder() + absolute;
+  return platform::FileUrl(absolute + "index.html");
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ void DeleteOldCgiProgram(Run& run) {
 // Runs the compiler on the generated CGI source, printing its output as it comes.
 void CompileCgiProgram(Run& run, const std::string& cgiSource) {
   auto compiler = platform::RunProgramWithOutput(
-      run.PBCompiler, {cgiSource, "/EXE", run.settings.CgiFilename}, "");
+      run.PBCompiler, {platform::PathParameter(cgiSource), "/EXE", platform::PathParameter(run.settings.CgiFilename)}, "");
   if (!compiler) {
     AddMessage(run, "", 0);
     AddMessage(run, "Something went wrong :-(", 1);

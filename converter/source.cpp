@@ -44,7 +44,7 @@ std::string ReadSourceFromEditor(Run& run) {
 bool RunSyntaxCheck(Run& run) {
   AddMessage(run, "", 0);
   AddMessage(run, "Syntaxcheck...", 0);
-  auto compiler = platform::RunProgramWithOutput(run.PBCompiler, {"/CHECK", run.SourceFile}, "");
+  auto compiler = platform::RunProgramWithOutput(run.PBCompiler, {"/CHECK", platform::PathParameter(run.SourceFile)}, "");
   if (!compiler) {
     AddMessage(run, "", 0);
     AddMessage(run, "Something went wrong :-(", 1);

@@ -14,25 +14,16 @@ std::string UpToZero(const std::string& bytes, size_t from) {
   return bytes.substr(from, end == std::string::npos ? std::string::npos : end - from);
 }
 
-// UTF-16 little-endian to single bytes, up to the first zero character; a character outside
-// the code page (a surrogate pair counts as one) becomes "?".
+// UTF-16 little-endian up to the first zero character, converted to the ANSI code page.
 std::string NarrowUtf16Le(const std::string& bytes, size_t from) {
-  std::string out;
+  std::u16string units;
   for (size_t i = from; i + 1 < bytes.size(); i += 2) {
-    unsigned unit = static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
+    char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                          (static_cast<unsigned char>(bytes[i + 1]) << 8));
     if (unit == 0) break;
-    if (unit <= 0xFF) {
-      out += static_cast<char>(unit);
-    } else {
-      out += '?';
-      bool high = unit >= 0xD800 && unit <= 0xDBFF;
-      if (high && i + 3 < bytes.size()) {
-        unsigned next = static_cast<unsigned char>(bytes[i + 2]) | (static_cast<unsigned char>(bytes[i + 3]) << 8);
-        if (next >= 0xDC00 && next <= 0xDFFF) i += 2;
-      }
-    }
+    units += unit;
   }
-  return out;
+  return platform::AnsiFromUtf16(units);
 }
 
 bool StartsWith(const std::string& bytes, const char* mark, size_t n) { return bytes.compare(0, n, mark, n) == 0; }

@@ -1,5 +1,5 @@
 // The thin layer under both programs: everything that differs between operating systems.
-// Folder paths returned here end with the platform separator ("/" on POSIX).
+// Folder paths returned here end with the platform separator ("/" on POSIX, "\" on Windows).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -10,19 +10,33 @@
 
 namespace platform {
 
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+// Every character that ends a folder's name in a path.
+constexpr const char* kSeparators = "\\/";
+#else
 constexpr char kSeparator = '/';
+constexpr const char* kSeparators = "/";
+#endif
 // The platform's executable name for a program: "Kestrel" here, "Kestrel.exe" on Windows.
 std::string ExecutableName(const std::string& base);
+// True when path does not depend on the current folder: "/..." on POSIX; on Windows a drive
+// ("C:..."), or a leading "\" or "/" (a network path too).
+bool IsAbsolutePath(const std::string& path);
+// The address of a local file given by its absolute path: "file://" + path on POSIX,
+// "file:///" + the path with every "\" replaced by "/" on Windows.
+std::string FileUrl(const std::string& path);
 
 // ---- folders and files ----
-// The user's roaming application-data folder ($XDG_CONFIG_HOME, else $HOME/.config), ending
-// with "/"; "" when the environment names none.
+// The user's roaming application-data folder ($XDG_CONFIG_HOME, else $HOME/.config; the shell's
+// CSIDL_APPDATA on Windows), ending with the separator; "" when there is none.
 std::string UserConfigFolder();
 // The running program's own full file name.
 std::string ProgramFileName();
-// $TMPDIR, else /tmp, in its long (resolved) form, ending with "/".
+// $TMPDIR, else /tmp (the system's temporary folder on Windows), in its long (resolved) form,
+// ending with the separator.
 std::string TempFolder();
-// The process's current folder, ending with "/".
+// The process's current folder, ending with the separator.
 std::string CurrentFolder();
 // 64-bit size; -1 when the path does not exist, -2 when it is a folder.
 int64_t FileSize(const std::string& path);
@@ -47,6 +61,14 @@ struct FolderEntry {
 // false when the folder cannot be listed.
 bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries);
 
+// ---- text ----
+// UTF-16 text in the ANSI code page, a character that the code page lacks becoming "?"
+// (ISO-8859-1 on POSIX: a code unit up to 255 is its own byte; a surrogate pair is one "?").
+std::string AnsiFromUtf16(const std::u16string& text);
+// A file name as a library that takes UTF-8 names (SQLite) expects it: on Windows the path
+// converted from the ANSI code page, on POSIX its bytes unchanged, as the file system has them.
+std::string Utf8FileName(const std::string& path);
+
 // ---- environment and clock ----
 // The value of an environment variable, "" when unset.
 std::string GetEnv(const std::string& name);
@@ -61,7 +83,13 @@ void Delay(int milliseconds);
 void KeepFreedMemory();
 
 // ---- processes ----
-// Starts program with each parameter as one argument, in working_folder ("" = the caller's).
+// On POSIX each parameter is one argument of its own. On Windows the command line is the
+// program's path in double quotes (unless it begins with one), then a blank and the parameters
+// joined by blanks, each written as it is: a caller marks a parameter that names a file with
+// PathParameter, which the Windows command lines of the system write in double quotes.
+std::string PathParameter(const std::string& path);
+
+// Starts program with its parameters, in working_folder ("" = the caller's).
 // With wait, blocks until it ends. Returns false when it cannot be started.
 bool RunProgram(const std::string& program, const std::vector<std::string>& parameters,
                 const std::string& working_folder, bool wait, int* exit_code = nullptr);

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   std::filesystem::remove(temporary, ignored);
 
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(temporary.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc = sqlite3_open_v2(temporary.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   char* error = nullptr;
   if (rc == SQLITE_OK) rc = sqlite3_exec(db, ("BEGIN;\n" + sql.str() + "\nCOMMIT;").c_str(), nullptr, nullptr, &error);
   if (rc != SQLITE_OK) {

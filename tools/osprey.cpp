@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::vector<std::string> parameters(editor.begin() + 1, editor.end());
-  parameters.push_back(ini_path);
+  parameters.push_back(platform::PathParameter(ini_path));
   int code = 0;
   if (!platform::RunProgram(editor[0], parameters, "", true, &code)) {
     std::fprintf(stderr, "Osprey: cannot start %s\n", editor[0].c_str());

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "common/text.h"
+#include "platform/platform.h"
 
 namespace tavlen {
 
@@ -117,9 +118,8 @@ void MapDirectives(Tokens& t) {
   }
 }
 
-// SQLite takes file names as the bytes that the operating system uses; on POSIX those are
-// the path's own bytes, which every other file routine passes on unchanged as well.
-std::string SqliteFileName(const std::string& path) { return path; }
+// SQLite takes file names in UTF-8 on Windows and as the path's own bytes on POSIX.
+std::string SqliteFileName(const std::string& path) { return platform::Utf8FileName(path); }
 
 std::string ColumnText(sqlite3_stmt* statement, int column) {
   const unsigned char* text = sqlite3_column_text(statement, column);

@@ -25,6 +25,29 @@ std::string WithSeparator(std::string path) {
 
 std::string ExecutableName(const std::string& base) { return base; }
 
+bool IsAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+std::string FileUrl(const std::string& path) { return "file://" + path; }
+
+std::string PathParameter(const std::string& path) { return path; }
+
+std::string Utf8FileName(const std::string& path) { return path; }
+
+std::string AnsiFromUtf16(const std::u16string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char16_t unit = text[i];
+    if (unit <= 0xFF) {
+      out += static_cast<char>(unit);
+      continue;
+    }
+    out += '?';
+    bool high = unit >= 0xD800 && unit <= 0xDBFF;
+    if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) ++i;
+  }
+  return out;
+}
+
 std::string GetEnv(const std::string& name) {
   const char* value = std::getenv(name.c_str());
   return value ? std::string(value) : std::string();
