@@ -77,9 +77,10 @@ int64_t Now();
 void Delay(int milliseconds);
 
 // ---- memory ----
-// Keeps the memory that the process frees for its own later allocations rather than handing
-// it back to the system, where fresh pages would have to be faulted in again; for a program
-// that allocates and frees large blocks over and over during one short run.
+// Asks the allocator, where it has such a setting, to keep the memory that the process frees
+// for its own later allocations rather than hand it back to the system, where fresh pages would
+// have to be faulted in again; for a program that allocates and frees large blocks over and
+// over during one short run. Allocation works the same either way.
 void KeepFreedMemory();
 
 // ---- processes ----

@@ -28,4 +28,8 @@ void FreeLargeBlock(void* block, size_t) {
   if (block) VirtualFree(block, 0, MEM_RELEASE);
 }
 
+// The process heap has no setting for this: it keeps freed blocks for reuse after its own
+// policy, and that is left as it is.
+void KeepFreedMemory() {}
+
 }  // namespace platform
