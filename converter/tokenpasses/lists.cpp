@@ -50,68 +50,53 @@ void CloseStatement(Tokens& t, Token* after, const std::string& text) {
   t.ReturnTo(after);
 }
 
-}  // namespace elements
-
-namespace {
-
-using namespace elements;
-
-constexpr size_t kHashSlots = 512;
-const std::string kNoStruct = "nostruct";
-
-struct Lists {
-  std::unordered_set<std::string> names{kHashSlots};
-  std::unordered_map<std::string, std::string> structures{kHashSlots};
-
-  std::string StructureOf(const std::string& name) const {
-    auto found = structures.find(name);
-    return found == structures.end() ? "" : found->second;
-  }
-};
-
 bool IsKeyword(const Token* token, const char* word) {
   return token->Kind == PBSC_Identifier && EqualsNoCase(token->Text, word);
 }
 
-// The lower-cased text into a buffer kept across tokens, so no token costs an allocation.
 const std::string& Lowered(std::string& buffer, const std::string& text) {
   buffer.resize(text.size());
   for (size_t i = 0; i < text.size(); ++i) buffer[i] = LowerChar(text[i]);
   return buffer;
 }
 
-// Steps and empties the next token of the statement; false at its end.
-bool StepEmpty(Tokens& t) {
-  Token* token = StepWithin(t);
-  if (!token) return false;
-  Tokens::Empty(*token);
+bool StepEmpty(Tokens& t, int times) {
+  for (int i = 0; i < times; ++i) {
+    Token* token = StepWithin(t);
+    if (!token) return false;
+    Tokens::Empty(*token);
+  }
   return true;
 }
 
-void StepEmpty(Tokens& t, int times) {
-  for (int i = 0; i < times && StepEmpty(t); ++i) {
+bool StepClear(Tokens& t, int times) {
+  for (int i = 0; i < times; ++i) {
+    Token* token = StepWithin(t);
+    if (!token) return false;
+    Tokens::ClearText(*token);
   }
+  return true;
 }
 
-void CollectDeclarations(Tokens& t, Lists& lists) {
+void CollectDeclarations(Tokens& t, const char* keyword, Declared& declared) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
-    if (!IsKeyword(tok, "newlist")) continue;
+    if (!IsKeyword(tok, keyword)) continue;
     Token* name = StepWithin(t);
     if (!name) continue;
     const std::string n = name->Text;
-    lists.names.insert(n);
+    declared.names.insert(n);
     while (Token* cur = StepWithin(t)) {
       if (cur->Text == ".") {
         Token* structure = StepWithin(t);
         if (!structure) break;
-        lists.structures[n] = structure->Text;
+        declared.structures[n] = structure->Text;
         Tokens::Empty(*structure);
         StepEmpty(t, 2);
         break;
       }
       if (cur->Text == "(") {
-        lists.structures[n] = kNoStruct;
+        declared.structures[n] = kNoStruct;
         Tokens::Empty(*cur);
         StepEmpty(t, 1);
         break;
@@ -119,6 +104,15 @@ void CollectDeclarations(Tokens& t, Lists& lists) {
     }
   }
 }
+
+}  // namespace elements
+
+namespace {
+
+using namespace elements;
+
+using Lists = Declared;
+
 
 // lst() reads the current element; lst() = value at the start of a statement assigns it.
 void ConvertAccesses(Tokens& t, const Lists& lists) {
@@ -229,7 +223,7 @@ void ConvertStatements(Tokens& t, const Lists& lists) {
 
 void ConvertLinkedLists(Tokens& t) {
   Lists lists;
-  CollectDeclarations(t, lists);
+  CollectDeclarations(t, "newlist", lists);
   ConvertAccesses(t, lists);
   ConvertStatements(t, lists);
 }

@@ -3,6 +3,8 @@
 // becomes the framework's iteration loop.
 #pragma once
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "converter/tokens.h"
 
@@ -28,6 +30,31 @@ Value ValueAfter(const Token* eq);
 // Puts a new token with text before the end of the statement that after belongs to (its
 // line end or comment, or the end of the tokens) and makes after current again.
 void CloseStatement(Tokens& t, Token* after, const std::string& text);
+
+// True when token is the keyword word (an identifier, compared without case).
+bool IsKeyword(const Token* token, const char* word);
+// The lower-cased text into a buffer kept across tokens, so no token costs an allocation.
+const std::string& Lowered(std::string& buffer, const std::string& text);
+// Steps and empties (or clears the text of) the next token of the statement, up to times
+// tokens; false when the statement ended first.
+bool StepEmpty(Tokens& t, int times = 1);
+bool StepClear(Tokens& t, int times = 1);
+
+// The lists or maps a source declares: their names and, for each, its structure
+// (kNoStruct for a basic element type).
+inline const std::string kNoStruct = "nostruct";
+struct Declared {
+  std::unordered_set<std::string> names{512};
+  std::unordered_map<std::string, std::string> structures{512};
+
+  std::string StructureOf(const std::string& name) const {
+    auto found = structures.find(name);
+    return found == structures.end() ? "" : found->second;
+  }
+};
+// Collects every declaration made with keyword ("newlist", "newmap") and empties the type
+// that follows the name, so the name is followed directly by the line end.
+void CollectDeclarations(Tokens& t, const char* keyword, Declared& declared);
 
 }  // namespace elements
 

@@ -1,8 +1,5 @@
 #include "converter/tokenpasses/maps.h"
 
-#include <unordered_map>
-#include <unordered_set>
-
 #include "common/text.h"
 #include "converter/tokenpasses/lists.h"
 
@@ -12,80 +9,8 @@ namespace {
 
 using namespace elements;
 
-constexpr size_t kHashSlots = 512;
-const std::string kNoStruct = "nostruct";
+using Maps = Declared;
 
-struct Maps {
-  std::unordered_set<std::string> names{kHashSlots};
-  std::unordered_map<std::string, std::string> structures{kHashSlots};
-
-  std::string StructureOf(const std::string& name) const {
-    auto found = structures.find(name);
-    return found == structures.end() ? "" : found->second;
-  }
-};
-
-bool IsKeyword(const Token* token, const char* word) {
-  return token->Kind == PBSC_Identifier && EqualsNoCase(token->Text, word);
-}
-
-// The lower-cased text into a buffer kept across tokens, so no token costs an allocation.
-const std::string& Lowered(std::string& buffer, const std::string& text) {
-  buffer.resize(text.size());
-  for (size_t i = 0; i < text.size(); ++i) buffer[i] = LowerChar(text[i]);
-  return buffer;
-}
-
-bool StepEmpty(Tokens& t) {
-  Token* token = StepWithin(t);
-  if (!token) return false;
-  Tokens::Empty(*token);
-  return true;
-}
-
-void StepEmpty(Tokens& t, int times) {
-  for (int i = 0; i < times && StepEmpty(t); ++i) {
-  }
-}
-
-bool StepClear(Tokens& t) {
-  Token* token = StepWithin(t);
-  if (!token) return false;
-  Tokens::ClearText(*token);
-  return true;
-}
-
-void StepClear(Tokens& t, int times) {
-  for (int i = 0; i < times && StepClear(t); ++i) {
-  }
-}
-
-void CollectDeclarations(Tokens& t, Maps& maps) {
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
-    if (!IsKeyword(tok, "newmap")) continue;
-    Token* name = StepWithin(t);
-    if (!name) continue;
-    const std::string n = name->Text;
-    maps.names.insert(n);
-    while (Token* cur = StepWithin(t)) {
-      if (cur->Text == ".") {
-        Token* structure = StepWithin(t);
-        if (!structure) break;
-        maps.structures[n] = structure->Text;
-        Tokens::Empty(*structure);
-        StepEmpty(t, 2);
-        break;
-      }
-      if (cur->Text == "(") {
-        maps.structures[n] = kNoStruct;
-        Tokens::Empty(*cur);
-        StepEmpty(t, 1);
-        break;
-      }
-    }
-  }
-}
 
 // The ")" that closes open, counting the parentheses of the key between them; nullptr when
 // the statement ends first.
@@ -232,7 +157,7 @@ void ConvertStatements(Tokens& t, const Maps& maps) {
 
 void ConvertMaps(Tokens& t) {
   Maps maps;
-  CollectDeclarations(t, maps);
+  CollectDeclarations(t, "newmap", maps);
   ConvertAccesses(t, maps);
   ConvertStatements(t, maps);
 }
