@@ -7,40 +7,12 @@
 
 #include "converter/run.h"
 #include "converter/tokens.h"
+#include "tests/unit/pass_fixture.h"
 
 namespace tavlen {
 namespace {
 
-// The tokens of src as the passes receive them; a "~" stands for a token that an earlier
-// pass emptied (the "." and the letter of a basic type suffix).
-void Load(Tokens& t, const std::string& src) {
-  t.Refill(src);
-  t.Reset();
-  while (Token* tok = t.StepForward())
-    if (tok->Text == "~") Tokens::Empty(*tok);
-}
-
-std::string J(const std::vector<std::string>& texts) {
-  std::string out;
-  for (const std::string& text : texts) out += text + " ";
-  return out;
-}
-
-std::string Convert(void (*pass)(Tokens&), const std::string& src) {
-  Tokens t;
-  Load(t, src);
-  pass(t);
-  return t.Join();
-}
-
-struct Case {
-  std::string src;
-  std::string want;
-};
-
-void ExpectAll(void (*pass)(Tokens&), const std::vector<Case>& cases) {
-  for (const Case& c : cases) EXPECT_EQ(Convert(pass, c.src), c.want) << "source: " << c.src;
-}
+using namespace passtest;
 
 // A run whose console lines are captured.
 struct Captured {
