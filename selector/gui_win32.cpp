@@ -8,11 +8,10 @@
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <system_error>
-#include <thread>
 
 #include "platform/platform.h"
 #include "selector/gui.h"
+#include "selector/workers.h"
 
 namespace kestrel {
 namespace {
@@ -155,24 +154,10 @@ class Win32Gui : public Gui {
   }
 
   ThreadHandle StartThread(std::function<int(int)> body, int argument) override {
-    auto running = std::make_shared<std::atomic<bool>>(true);
-    try {
-      std::thread([body = std::move(body), argument, running] {
-        body(argument);
-        running->store(false);
-      }).detach();
-    } catch (const std::system_error&) {
-      return 0;
-    }
-    ThreadHandle handle = ++last_thread_;
-    threads_[handle] = running;
-    return handle;
+    return workers_.Start(std::move(body), argument);
   }
 
-  bool ThreadRunning(ThreadHandle thread) override {
-    auto it = threads_.find(thread);
-    return it != threads_.end() && it->second->load();
-  }
+  bool ThreadRunning(ThreadHandle thread) override { return workers_.Running(thread); }
 
   bool RunAndWait(const std::string& program) override { return platform::RunProgram(program, {}, "", true); }
 
@@ -233,8 +218,7 @@ class Win32Gui : public Gui {
   std::map<int, HWND> controls_;
   std::map<int, int> shortcuts_;  // virtual key -> item
   std::deque<Event> events_;
-  std::map<ThreadHandle, std::shared_ptr<std::atomic<bool>>> threads_;
-  ThreadHandle last_thread_ = 0;
+  WorkerThreads workers_;
 };
 
 }  // namespace

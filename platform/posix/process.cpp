@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include "platform/lines.h"
 #include "platform/platform.h"
 
 extern char** environ;
@@ -65,34 +66,22 @@ class PipedProgram : public ProgramOutput {
   }
 
   bool IsRunning() override {
-    DropPendingLf();
-    if (start_ < buffer_.size()) return true;
+    if (lines_.HasText()) return true;
     if (!eof_) return true;
     return !ChildEnded();
   }
 
   bool AvailableOutput() override {
-    if (HasLine()) return true;
+    if (lines_.HasLine()) return true;
     // Wait briefly for more, so that a caller that asks again at once does not spin.
     if (eof_) Delay(10);
     else Fill(20);
-    return HasLine() || (eof_ && start_ < buffer_.size());
+    return lines_.HasLine() || (eof_ && lines_.HasText());
   }
 
   std::string ReadLine() override {
-    while (!HasLine() && !eof_) Fill(-1);
-    size_t end = buffer_.find_first_of("\r\n", start_);
-    std::string line;
-    if (end == std::string::npos) {
-      line = buffer_.substr(start_);
-      start_ = buffer_.size();
-    } else {
-      line = buffer_.substr(start_, end - start_);
-      start_ = end + 1;
-      skip_lf_ = buffer_[end] == '\r';
-    }
-    Compact();
-    return line;
+    while (!lines_.HasLine() && !eof_) Fill(-1);
+    return lines_.TakeLine();
   }
 
   int ExitCode() override {
@@ -104,23 +93,6 @@ class PipedProgram : public ProgramOutput {
   }
 
  private:
-  // A complete line is buffered (a CR is taken as a line end at once).
-  bool HasLine() {
-    DropPendingLf();
-    return buffer_.find_first_of("\r\n", start_) != std::string::npos;
-  }
-  void DropPendingLf() {
-    if (skip_lf_ && start_ < buffer_.size()) {
-      if (buffer_[start_] == '\n') ++start_;
-      skip_lf_ = false;
-    }
-  }
-  void Compact() {
-    if (start_ > 4096 || start_ == buffer_.size()) {
-      buffer_.erase(0, start_);
-      start_ = 0;
-    }
-  }
   void Fill(int timeout_ms) {
     if (eof_) return;
     struct pollfd p = {fd_, POLLIN, 0};
@@ -129,9 +101,8 @@ class PipedProgram : public ProgramOutput {
     if (r <= 0 && r != -1) return;
     char chunk[4096];
     ssize_t n = read(fd_, chunk, sizeof chunk);
-    if (n > 0) buffer_.append(chunk, static_cast<size_t>(n));
+    if (n > 0) lines_.Append(chunk, static_cast<size_t>(n));
     else if (n == 0 || (errno != EINTR && errno != EAGAIN)) eof_ = true;
-    DropPendingLf();
   }
   bool ChildEnded() {
     if (reaped_) return true;
@@ -147,9 +118,7 @@ class PipedProgram : public ProgramOutput {
 
   pid_t pid_;
   int fd_;
-  std::string buffer_;
-  size_t start_ = 0;
-  bool skip_lf_ = false;
+  LineBuffer lines_;
   bool eof_ = false;
   bool reaped_ = false;
   int exit_code_ = -1;

@@ -4,6 +4,7 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
+#include "platform/lines.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -81,43 +82,31 @@ class PipedProgram : public ProgramOutput {
   }
 
   bool IsRunning() override {
-    DropPendingLf();
-    if (start_ < buffer_.size()) return true;
+    if (lines_.HasText()) return true;
     if (!eof_ && Available() > 0) return true;
     if (!Ended()) return true;
     // Ended, and all it wrote has been read: what it wrote is in the pipe before it ends.
     if (!eof_ && Available() == 0) eof_ = true;
-    return !eof_ || start_ < buffer_.size();
+    return !eof_ || lines_.HasText();
   }
 
   bool AvailableOutput() override {
-    if (HasLine()) return true;
+    if (lines_.HasLine()) return true;
     if (!eof_) {
       if (Available() > 0) Fill();
       else if (Ended()) eof_ = Available() == 0;
       else WaitForSingleObject(pi_.hProcess, 10);  // a caller that asks again at once does not spin
     }
-    return HasLine() || (eof_ && start_ < buffer_.size());
+    return lines_.HasLine() || (eof_ && lines_.HasText());
   }
 
   std::string ReadLine() override {
-    while (!HasLine() && !eof_) {
+    while (!lines_.HasLine() && !eof_) {
       if (Available() > 0) Fill();
       else if (Ended()) eof_ = Available() == 0;
       else WaitForSingleObject(pi_.hProcess, 10);
     }
-    size_t end = buffer_.find_first_of("\r\n", start_);
-    std::string line;
-    if (end == std::string::npos) {
-      line = buffer_.substr(start_);
-      start_ = buffer_.size();
-    } else {
-      line = buffer_.substr(start_, end - start_);
-      start_ = end + 1;
-      skip_lf_ = buffer_[end] == '\r';
-    }
-    Compact();
-    return line;
+    return lines_.TakeLine();
   }
 
   int ExitCode() override { return ExitCodeOf(pi_.hProcess); }
@@ -136,33 +125,13 @@ class PipedProgram : public ProgramOutput {
   void Fill() {
     char chunk[4096];
     DWORD got = 0;
-    if (ReadFile(pipe_, chunk, sizeof chunk, &got, nullptr) && got > 0) buffer_.append(chunk, got);
+    if (ReadFile(pipe_, chunk, sizeof chunk, &got, nullptr) && got > 0) lines_.Append(chunk, got);
     else eof_ = true;
-    DropPendingLf();
-  }
-  // A complete line is buffered (a CR is taken as a line end at once).
-  bool HasLine() {
-    DropPendingLf();
-    return buffer_.find_first_of("\r\n", start_) != std::string::npos;
-  }
-  void DropPendingLf() {
-    if (skip_lf_ && start_ < buffer_.size()) {
-      if (buffer_[start_] == '\n') ++start_;
-      skip_lf_ = false;
-    }
-  }
-  void Compact() {
-    if (start_ > 4096 || start_ == buffer_.size()) {
-      buffer_.erase(0, start_);
-      start_ = 0;
-    }
   }
 
   PROCESS_INFORMATION pi_;
   HANDLE pipe_;
-  std::string buffer_;
-  size_t start_ = 0;
-  bool skip_lf_ = false;
+  LineBuffer lines_;
   bool eof_ = false;
 };
 
