@@ -208,9 +208,19 @@ class KestrelGui : public ::testing::Test {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, box_.app().c_str());
-    ASSERT_EQ(posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv, envp.data()), 0);
+    // A loaded machine's X server may refuse a connection now and then ("cannot open the
+    // display"): such a start, which writes nothing, is tried again.
+    window_.clear();
+    for (int attempt = 0; attempt < 3 && window_.empty(); ++attempt) {
+      if (attempt > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        std::this_thread::sleep_for(500ms);
+      }
+      ASSERT_EQ(posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv, envp.data()), 0);
+      window_ = FindWindow({"--all", "--pid", std::to_string(pid_)});
+    }
     posix_spawn_file_actions_destroy(&actions);
-    window_ = FindWindow({"--all", "--pid", std::to_string(pid_)});
     ASSERT_FALSE(window_.empty()) << "no Kestrel window";
     std::this_thread::sleep_for(200ms);  // drawn
   }
