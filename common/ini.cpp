@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "common/text.h"
+#include "platform/platform.h"
 
 namespace tavlen {
 namespace {
@@ -148,10 +149,7 @@ bool IniFile::Close() {
   if (changed_ && !path_.empty()) {
     std::string bytes = bom_;
     for (const Line& line : lines_) bytes += line.raw + line.end;
-    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    ok = static_cast<bool>(out);
+    ok = platform::ReplaceFileContents(path_, bytes);
   }
   *this = IniFile();
   return ok;

@@ -40,7 +40,8 @@ class IniFile {
   std::string ReadKey(std::string_view name) const;
   // Sets that key to value, written as name, " = ", value and CR LF; added when missing.
   void WriteKey(std::string_view name, std::string_view value);
-  // Writes the file back when a key was set; false when that write failed.
+  // Writes the file back when a key was set, whole or not at all; false when that write
+  // failed, the file then left as it was.
   bool Close();
 
  private:

@@ -54,10 +54,8 @@ std::string LoadTextFile(const std::string& path) {
 }
 
 void SaveTextFile(const std::string& text, const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return;
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::fclose(f);
+  // All or nothing: a failed write leaves whatever file was there.
+  platform::ReplaceFileContents(path, text);
 }
 
 }  // namespace tavlen

@@ -8,8 +8,8 @@ namespace tavlen {
 // by code point ("?" above 255), other text is taken as it is; the text ends at the first zero.
 // "" when the file is missing, a folder, empty, unreadable or too large to hold.
 std::string LoadTextFile(const std::string& path);
-// Creates or replaces the file with exactly the bytes of text; a file that cannot be created
-// is left alone, silently.
+// Creates or replaces the file with exactly the bytes of text, whole or not at all: when it
+// cannot be written the file is left as it was, silently.
 void SaveTextFile(const std::string& text, const std::string& path);
 
 }  // namespace tavlen

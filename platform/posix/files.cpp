@@ -8,7 +8,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/platform.h"
@@ -19,6 +21,38 @@ namespace {
 std::string WithSeparator(std::string path) {
   if (path.empty() || path.back() != kSeparator) path += kSeparator;
   return path;
+}
+
+// The folder part of a path with its final "/"; "" for a bare name.
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The path that writing to path would reach: links on its last part followed (a dangling one
+// too, to where its file would be made); "" when the links loop.
+std::string FollowLinks(std::string path) {
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char buffer[PATH_MAX + 1];
+    ssize_t n = readlink(path.c_str(), buffer, PATH_MAX);
+    if (n <= 0) return "";
+    std::string link(buffer, static_cast<size_t>(n));
+    path = link[0] == '/' ? link : FolderOf(path) + link;
+  }
+  return "";
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
 }
 
 }  // namespace
@@ -135,6 +169,56 @@ bool WritePrivateFile(const std::string& path, const std::string& bytes) {
     done += static_cast<size_t>(n);
   }
   return close(fd) == 0 && done == bytes.size();
+}
+
+bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
+  std::string target = FollowLinks(path);
+  std::string folder = FolderOf(target);
+  std::string name = target.substr(folder.size());
+  if (name.empty()) return false;
+  struct stat old;
+  bool exists = lstat(target.c_str(), &old) == 0;
+  if (exists ? !S_ISREG(old.st_mode) : errno != ENOENT) return false;
+
+  // A name of its own beside the target: the rename stays within one file system, and O_EXCL
+  // with O_NOFOLLOW never opens anything already there. The file starts private when it
+  // takes over an existing file's bits, with the umask's usual ones when it is new.
+  static std::atomic<unsigned> counter{0};
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    char unique[64];
+    std::snprintf(unique, sizeof unique, ".%ld-%u-%lx.tmp", static_cast<long>(getpid()), counter++,
+                  static_cast<unsigned long>(now.tv_nsec));
+    temp = folder + "." + name.substr(0, 160) + unique;
+    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, exists ? 0600 : 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+
+  bool ok = true;
+  if (exists) {
+    // The owner too, where the process may give it (as writing in place would have kept it).
+    if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+    }
+    ok = fchmod(fd, old.st_mode & 0777) == 0;
+  }
+  ok = ok && WriteAll(fd, bytes) && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  ok = ok && rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    unlink(temp.c_str());
+    return false;
+  }
+  // The new name made durable too; the file is in place whatever this gives.
+  int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  return true;
 }
 
 bool CopyFile(const std::string& source, const std::string& target) {
