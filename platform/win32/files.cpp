@@ -7,6 +7,8 @@
 #include <sddl.h>
 #include <shlobj.h>
 
+#include <atomic>
+#include <cstdio>
 #include <vector>
 
 #include "platform/platform.h"
@@ -235,6 +237,60 @@ bool WritePrivateFile(const std::string& path, const std::string& bytes) {
   }
   bool closed = CloseHandle(file) != 0;
   return closed && done == bytes.size();
+}
+
+bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
+  std::string target = path;
+  DWORD attributes = GetFileAttributesA(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    // A link: the file it leads to is the one replaced, the link stays.
+    HANDLE link = CreateFileA(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (link == INVALID_HANDLE_VALUE) return false;
+    char final_path[MAX_PATH * 4];
+    DWORD n = GetFinalPathNameByHandleA(link, final_path, sizeof final_path, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    CloseHandle(link);
+    if (n == 0 || n >= sizeof final_path) return false;
+    target.assign(final_path, n);
+    attributes = GetFileAttributesA(target.c_str());
+  }
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT)))
+    return false;
+  size_t cut = target.find_last_of("\\/:");
+  std::string folder = cut == std::string::npos ? std::string() : target.substr(0, cut + 1);
+  std::string name = target.substr(folder.size());
+  if (name.empty()) return false;
+  // A name cut in the middle could split a double-byte character of the code page.
+  if (name.size() > 160) name = "tavlen";
+
+  // A new file of its own beside the target, so that the move stays on one volume.
+  static std::atomic<unsigned> counter{0};
+  std::string temp;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+    char unique[64];
+    std::snprintf(unique, sizeof unique, ".%lu-%u-%llx.tmp", static_cast<unsigned long>(GetCurrentProcessId()),
+                  counter++, static_cast<unsigned long long>(GetTickCount64()));
+    temp = folder + "." + name + unique;
+    file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
+      return false;
+  }
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bool ok = true;
+  size_t done = 0;
+  while (ok && done < bytes.size()) {
+    DWORD chunk = static_cast<DWORD>(bytes.size() - done > (1u << 30) ? (1u << 30) : bytes.size() - done);
+    DWORD written = 0;
+    ok = WriteFile(file, bytes.data() + done, chunk, &written, nullptr) && written > 0;
+    done += written;
+  }
+  ok = ok && FlushFileBuffers(file);
+  ok = CloseHandle(file) && ok;
+  ok = ok && MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!ok) DeleteFileA(temp.c_str());
+  return ok;
 }
 
 bool CopyFile(const std::string& source, const std::string& target) {

@@ -6,6 +6,7 @@
 #include <sddl.h>
 
 #include <atomic>
+#include <set>
 #include <thread>
 
 #include "common/paths.h"
@@ -142,6 +143,36 @@ TEST(Win32Files, PrivateFilesAreWrittenWholeAndNeverIntoAFolder) {
   EXPECT_EQ(winbox::ReadFile(path), "b") << "the user's own file is replaced";
   winbox::MakeFolders(box.root() + "dir\\");
   EXPECT_FALSE(platform::WritePrivateFile(box.root() + "dir", "x"));
+}
+
+TEST(Win32Files, ReplacedFilesAreWrittenWholeOrLeftAsTheyWere) {
+  Sandbox box;
+  auto names = [&box](const std::string& folder) {
+    std::vector<platform::FolderEntry> entries;
+    platform::ListFolder(box.root() + folder, entries);
+    std::set<std::string> seen;
+    for (const auto& e : entries) seen.insert(e.name);
+    return seen;
+  };
+  winbox::MakeFolders(box.root() + "out\\dir\\");
+  std::string path = box.root() + "out\\app.js";
+  EXPECT_TRUE(platform::ReplaceFileContents(path, std::string("a\r\n\0b", 5)));
+  EXPECT_EQ(winbox::ReadFile(path), std::string("a\r\n\0b", 5));
+  EXPECT_TRUE(platform::ReplaceFileContents(path, ""));
+  EXPECT_EQ(winbox::ReadFile(path), "");
+  EXPECT_TRUE(platform::ReplaceFileContents(path, "new"));
+  EXPECT_EQ(winbox::ReadFile(path), "new");
+
+  // A read-only file cannot be replaced: it keeps its content and no temporary file is left.
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+  EXPECT_FALSE(platform::ReplaceFileContents(path, "lost"));
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(winbox::ReadFile(path), "new");
+  EXPECT_FALSE(platform::ReplaceFileContents(box.root() + "out\\dir", "x"));
+  EXPECT_FALSE(platform::ReplaceFileContents(box.root() + "out\\dir\\", "x"));
+  EXPECT_FALSE(platform::ReplaceFileContents(box.root() + "out\\none\\f", "x"));
+  EXPECT_EQ(names("out"), (std::set<std::string>{"app.js", "dir"}));
+  EXPECT_TRUE(names("out\\dir").empty());
 }
 
 TEST(Win32Clock, LocalTimeInSecondsSince1970) {
