@@ -55,8 +55,8 @@ bool WritePrivateFile(const std::string& path, const std::string& bytes);
 // that is synced and then renamed over path, so a full disk or a killed process never leaves
 // a truncated file. A path that is a link is followed; an existing file keeps its permission
 // bits, a new one gets the usual ones (the umask's). False, with the old file left exactly as
-// it was and nothing else left behind, when the write fails or path is a folder or no
-// regular file.
+// it was and nothing else left behind, when the write fails, path is a folder or no regular
+// file, or the file may not be written (read-only).
 bool ReplaceFileContents(const std::string& path, const std::string& bytes);
 // Copies a file, replacing target; false on failure.
 bool CopyFile(const std::string& source, const std::string& target);

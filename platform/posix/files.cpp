@@ -179,6 +179,8 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
   struct stat old;
   bool exists = lstat(target.c_str(), &old) == 0;
   if (exists ? !S_ISREG(old.st_mode) : errno != ENOENT) return false;
+  // A file that could not be written in place is not replaced either.
+  if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
 
   // A name of its own beside the target: the rename stays within one file system, and O_EXCL
   // with O_NOFOLLOW never opens anything already there. The file starts private when it

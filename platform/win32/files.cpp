@@ -254,8 +254,10 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
     target.assign(final_path, n);
     attributes = GetFileAttributesA(target.c_str());
   }
+  // A read-only file, which could not be written in place, is not replaced either.
   if (attributes != INVALID_FILE_ATTRIBUTES &&
-      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT)))
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT |
+                     FILE_ATTRIBUTE_READONLY)))
     return false;
   size_t cut = target.find_last_of("\\/:");
   std::string folder = cut == std::string::npos ? std::string() : target.substr(0, cut + 1);

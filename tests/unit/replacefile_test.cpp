@@ -5,11 +5,13 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 #include "common/ini.h"
@@ -40,6 +42,17 @@ class FileSizeLimit {
   struct rlimit saved_;
   sighandler_t handler_;
 };
+
+// Runs body where file permissions bind: in a child process as the user nobody when the tests
+// run as root, else here. body's result, or -1 when the child could not become that user.
+int AsPlainUser(const std::function<int()>& body) {
+  if (geteuid() != 0) return body();
+  pid_t pid = fork();
+  if (pid == 0) _exit(setgid(65534) == 0 && setuid(65534) == 0 ? body() : 255);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) != 255 ? WEXITSTATUS(status) : -1;
+}
 
 class ReplaceFileTest : public ::testing::Test {
  protected:
@@ -118,6 +131,24 @@ TEST_F(ReplaceFileTest, FoldersOtherEntriesAndMissingFoldersAreNeverWritten) {
   EXPECT_EQ(Entries("dir"), Names{"inside"});
   EXPECT_TRUE(fs::is_fifo(root_ + "pipe"));
   EXPECT_EQ(Entries(), (Names{"dir", "pipe"}));
+}
+
+TEST_F(ReplaceFileTest, FilesAndFoldersThatMayNotBeWrittenAreLeftAlone) {
+  chmod(root_.c_str(), 0777);
+  std::string locked = Write("locked.js", "kept", 0444);
+  std::string open = Write("open.js", "old", 0666);
+  fs::create_directory(root_ + "closed");
+  chmod((root_ + "closed").c_str(), 0555);
+  int replaced = AsPlainUser([&] {
+    return (platform::ReplaceFileContents(locked, "lost") ? 1 : 0) | (platform::ReplaceFileContents(open, "new") ? 2 : 0) |
+           (platform::ReplaceFileContents(root_ + "closed/index.html", "x") ? 4 : 0);
+  });
+  EXPECT_EQ(replaced, 2) << "only the writable file, in a folder open to all";
+  EXPECT_EQ(Read(locked), "kept");
+  EXPECT_EQ(Read(open), "new");
+  EXPECT_EQ(Mode(open), 0666u);
+  EXPECT_EQ(Entries(), (Names{"closed", "locked.js", "open.js"}));
+  EXPECT_EQ(Entries("closed"), Names{});
 }
 
 TEST_F(ReplaceFileTest, ALinkIsFollowedAndStaysALink) {
