@@ -202,7 +202,8 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
 
   bool ok = true;
   if (exists) {
-    // The owner too, where the process may give it (as writing in place would have kept it).
+    // The owner too, as writing in place would have kept it; where the process may not give
+    // it away, the file stays its own, with the bits kept.
     if (fchown(fd, old.st_uid, old.st_gid) != 0) {
     }
     ok = fchmod(fd, old.st_mode & 0777) == 0;
