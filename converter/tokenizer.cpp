@@ -15,7 +15,21 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsDecimalChar(char c) { return IsDigit(c) || c == '.' || c == 'e' || c == 'E'; }
 bool IsWhite(char c) { return c == ' ' || c == '\t'; }
 // The text is the one character c.
-bool IsText(const std::string& text, char c) { return text.size() == 1 && text[0] == c; }
+bool IsText(std::string_view text, char c) { return text.size() == 1 && text[0] == c; }
+
+constexpr std::string_view kLineEnd = "\n";
+
+// text lower-cased by the ISO-8859-1 rule equals word, which is lower-case ASCII: only A to Z
+// lower-case to ASCII letters, so an ASCII comparison that folds A to Z is the same test.
+bool IsWord(std::string_view text, std::string_view word) {
+  if (text.size() != word.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != word[i]) return false;
+  }
+  return true;
+}
 
 // Previous texts after which "#" begins a constant or "*" a pointer.
 bool InSharedList(std::string_view t) {
@@ -24,32 +38,41 @@ bool InSharedList(std::string_view t) {
       "debug", "end", "and", "or", "xor", "not", "#", ",", "/", "+", "-", "%", "!", "~", "|", "&", "<<", ">>",
       "<", ">", "<=", ">=", "=", "<>", "(", "[", "{", ":"};
   for (std::string_view w : words)
-    if (t == w) return true;
+    if (IsWord(t, w)) return true;
   return false;
 }
 
+// The list tests take the text as it stands and ignore the case of its letters.
 bool InConstantList(std::string_view lower) {
   static constexpr std::string_view words[] = {"compilercase", "compilerif", "compilerelseif", "break",
                                                "includefile", "xincludefile", "includepath", "includebinary"};
   if (InSharedList(lower)) return true;
   for (std::string_view w : words)
-    if (lower == w) return true;
+    if (IsWord(lower, w)) return true;
   return false;
 }
 
-bool IsDeclarationWord(std::string_view lower) {
-  return lower == "protected" || lower == "define" || lower == "global" || lower == "shared" || lower == "static";
+bool IsDeclarationWord(std::string_view t) {
+  return IsWord(t, "protected") || IsWord(t, "define") || IsWord(t, "global") || IsWord(t, "shared") ||
+         IsWord(t, "static");
 }
 
-bool InPointerList(std::string_view lower) { return InSharedList(lower) || IsDeclarationWord(lower) || lower == "@"; }
+bool InPointerList(std::string_view t) { return InSharedList(t) || IsDeclarationWord(t) || t == "@"; }
 
 }  // namespace
 
 std::unique_ptr<Tokenizer> NewTokenizer() { return std::make_unique<Tokenizer>(); }
 
 void Tokenizer::ResetHistory() {
-  PushTokenText("\n");
+  PushTokenText(kLineEnd);
   SetKind(-1);
+}
+
+void Tokenizer::KeepHistoryOverTextChange() {
+  for (int i = 0; i < 3; ++i) {
+    kept_[i].assign(history_[i]);
+    history_[i] = kept_[i];
+  }
 }
 
 void Tokenizer::SetRest(std::string_view stripped) {
@@ -62,6 +85,7 @@ void Tokenizer::SetRest(std::string_view stripped) {
 }
 
 void Tokenizer::SetText(std::string text) {
+  KeepHistoryOverTextChange();
   InputText = std::move(text);
   LineNumber = 1;
   next_line_offset_ = 0;
@@ -124,6 +148,7 @@ std::string NarrowUtf16Le(std::string_view bytes) {
 int Tokenizer::LoadFile(const std::string& path) {
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) return 0;
+  KeepHistoryOverTextChange();
   LineNumber = 1;
   next_line_offset_ = 0;
   ResetHistory();
@@ -196,28 +221,29 @@ void Tokenizer::SetKind(TokenKind kind) {
 }
 
 void Tokenizer::PushTokenText(std::string_view text) {
-  if (PrevText().empty()) PrevText().push_back('\n');
-  // The oldest entry's string becomes the newest: the newest so far is then the previous
-  // one, and the previous one the third-newest.
+  if (PrevText().empty()) PrevText() = kLineEnd;
+  // The oldest entry becomes the newest: the newest so far is then the previous one, and the
+  // previous one the third-newest.
   newest_ = (newest_ + 1) % 3;
-  LastText().clear();
-  LastText().append(text);
+  LastText() = text;
 }
 
-std::string Tokenizer::NextToken() {
-  if (!HasMoreTokens()) return "";
+std::string Tokenizer::NextToken() { return std::string(NextTokenView()); }
+
+std::string_view Tokenizer::NextTokenView() {
+  if (!HasMoreTokens()) return {};
   if (rest_end_ == rest_begin_) {
     SetKind(PBSC_NewLine);
-    PushTokenText("\n");
+    PushTokenText(kLineEnd);
     SetRest(TrimBlanks(ReadLine()));
-    if (AtStart == 0 || rest_end_ == rest_begin_) return "\n";
+    if (AtStart == 0 || rest_end_ == rest_begin_) return kLineEnd;
     AtStart = 0;
   }
   std::string_view rest = Rest();
   size_t n = ScanToken(rest);
   std::string_view token = rest.substr(0, n);
   SetRest(TrimBlanks(rest.substr(n)));
-  return std::string(TrimBlanks(token));
+  return TrimBlanks(token);
 }
 
 int Tokenizer::GetLineNumber() const {
@@ -227,6 +253,7 @@ int Tokenizer::GetLineNumber() const {
 TokenKind Tokenizer::GetKind() const { return CurrentKind; }
 
 int Tokenizer::Release() {
+  KeepHistoryOverTextChange();
   InputText.clear();
   SetRest({});
   return 0;
@@ -263,13 +290,13 @@ size_t Tokenizer::ScanIdentifier(std::string_view rest) {
   bool lastIsWordOrOp = LastKind == PBSC_Other || LastKind == PBSC_Identifier;
   bool afterStarOperator = IsText(LastText(), '*') && LastKind == PBSC_Other;
   if (c == '#' || c == '*') {
-    std::string lower = LCase(LastText());
+    std::string_view last = LastText();
     bool prefix;
     if (c == '#') {
-      prefix = (lastIsWordOrOp && (InConstantList(lower) || afterStarOperator)) || LastKind == PBSC_NewLine;
+      prefix = (lastIsWordOrOp && (InConstantList(last) || afterStarOperator)) || LastKind == PBSC_NewLine;
     } else {
-      prefix = (lastIsWordOrOp && (InPointerList(lower) || afterStarOperator)) || LastKind == PBSC_NewLine ||
-               (PrevPrevKind == PBSC_Identifier && IsDeclarationWord(LCase(PrevPrevText())));
+      prefix = (lastIsWordOrOp && (InPointerList(last) || afterStarOperator)) || LastKind == PBSC_NewLine ||
+               (PrevPrevKind == PBSC_Identifier && IsDeclarationWord(PrevPrevText()));
     }
     if (!prefix) return 0;
     i = 1;

@@ -23,6 +23,8 @@ class Tokenizer {
   void GotoLine(int line);
   int HasMoreTokens() const;                    // 1 while a token can be had
   std::string NextToken();                      // "" when none is left
+  // NextToken without a copy: the view stays valid until the text is replaced or released.
+  std::string_view NextTokenView();
   int GetLineNumber() const;                    // line of the token just returned
   TokenKind GetKind() const;                    // kind of the token just returned
   int Release();                                // empties the text; gives 0
@@ -35,6 +37,7 @@ class Tokenizer {
   void SetKind(TokenKind kind);
   void PushTokenText(std::string_view text);
   void ResetHistory();
+  void KeepHistoryOverTextChange();
   size_t ScanToken(std::string_view rest);
   size_t ScanIdentifier(std::string_view rest);
   size_t ScanQuotedLiteral(std::string_view rest);
@@ -54,13 +57,15 @@ class Tokenizer {
   TokenKind PrevKind = 0;
   TokenKind PrevPrevKind = 0;
   // LastText, PrevText and PrevPrevText: the texts of the three newest history entries, kept
-  // in a ring so that a new entry costs one assignment and no moves.
-  std::string history_[3];
+  // in a ring so that a new entry costs one assignment and no moves. Each is a view into
+  // InputText or a constant; when InputText is replaced, the entries move into kept_.
+  std::string_view history_[3];
+  std::string kept_[3];
   unsigned newest_ = 0;
-  std::string& LastText() { return history_[newest_]; }
-  const std::string& LastText() const { return history_[newest_]; }
-  std::string& PrevText() { return history_[(newest_ + 2) % 3]; }
-  const std::string& PrevPrevText() const { return history_[(newest_ + 1) % 3]; }
+  std::string_view& LastText() { return history_[newest_]; }
+  std::string_view LastText() const { return history_[newest_]; }
+  std::string_view& PrevText() { return history_[(newest_ + 2) % 3]; }
+  std::string_view PrevPrevText() const { return history_[(newest_ + 1) % 3]; }
   size_t next_line_offset_ = 0;  // where line max(LineNumber, 1) begins in InputText
 };
 

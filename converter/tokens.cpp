@@ -37,7 +37,7 @@ void Tokens::Refill(std::string_view text) {
   tokenizer->SetText(std::move(input));
   while (tokenizer->HasMoreTokens()) {
     Token* token = Add();
-    token->Text = tokenizer->NextToken();
+    token->Text.assign(tokenizer->NextTokenView());
     token->Kind = tokenizer->GetKind();
     token->Line = tokenizer->GetLineNumber();
   }
