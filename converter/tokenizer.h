@@ -21,12 +21,17 @@ class Tokenizer {
   int LoadFile(const std::string& path);        // 1 when the file was read, else 0
   void SetText(std::string text);
   void GotoLine(int line);
-  int HasMoreTokens() const;                    // 1 while a token can be had
+  int HasMoreTokens() const {                   // 1 while a token can be had
+    return !InputText.empty() && (LineNumber <= LineCount || rest_end_ > rest_begin_) ? 1 : 0;
+  }
   std::string NextToken();                      // "" when none is left
   // NextToken without a copy: the view stays valid until the text is replaced or released.
   std::string_view NextTokenView();
-  int GetLineNumber() const;                    // line of the token just returned
-  TokenKind GetKind() const;                    // kind of the token just returned
+  int GetLineNumber() const {                   // line of the token just returned
+    std::string_view last = LastText();
+    return AtStart == 0 && last.size() == 1 && last[0] == '\n' ? LineNumber - 2 : LineNumber - 1;
+  }
+  TokenKind GetKind() const { return CurrentKind; }  // kind of the token just returned
   int Release();                                // empties the text; gives 0
 
  private:

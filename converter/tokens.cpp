@@ -52,16 +52,6 @@ Token* Tokens::NewToken() {
   return token;
 }
 
-Token* Tokens::StepForward() {
-  if (!current_) {
-    current_ = head_;
-    return current_;
-  }
-  if (!current_->next) return nullptr;
-  current_ = current_->next;
-  return current_;
-}
-
 Token* Tokens::StepBack() {
   if (!current_ || !current_->prev) return nullptr;
   current_ = current_->prev;
