@@ -281,10 +281,14 @@ size_t Tokenizer::ScanToken(std::string_view rest) {
     SetKind(PBSC_Comment);
     return rest.size();
   }
-  size_t n = ScanIdentifier(rest);
-  if (n == 0) n = ScanQuotedLiteral(rest);
-  if (n == 0) n = ScanNumber(rest);
-  if (n == 0) n = ScanTwoCharOperator(rest);
+  // Each scanner takes only tokens that begin with characters of its own, so the first
+  // character tells which one may take the token.
+  const char c = rest[0];
+  size_t n = 0;
+  if (IsNameStart(c) || c == '#' || c == '*') n = ScanIdentifier(rest);
+  else if (c == '"' || c == '\'') n = ScanQuotedLiteral(rest);
+  else if (IsDigit(c) || c == '$' || c == '%') n = ScanNumber(rest);
+  else if (c == '<' || c == '>') n = ScanTwoCharOperator(rest);
   if (n != 0) {
     PushTokenText(rest.substr(0, n));
     return n;

@@ -69,8 +69,8 @@ class Tokenizer {
   unsigned newest_ = 0;
   std::string_view& LastText() { return history_[newest_]; }
   std::string_view LastText() const { return history_[newest_]; }
-  std::string_view& PrevText() { return history_[(newest_ + 2) % 3]; }
-  std::string_view PrevPrevText() const { return history_[(newest_ + 1) % 3]; }
+  std::string_view& PrevText() { return history_[newest_ == 0 ? 2 : newest_ - 1]; }
+  std::string_view PrevPrevText() const { return history_[newest_ == 2 ? 0 : newest_ + 1]; }
   size_t next_line_offset_ = 0;  // where line max(LineNumber, 1) begins in InputText
 };
 

@@ -12,7 +12,7 @@ TokenStream::TokenStream(std::string_view text, Edit edit) : tokenizer_(NewToken
 Token* TokenStream::Read() {
   if (!tokenizer_->HasMoreTokens()) return nullptr;
   Token* token = &slots_[free_];
-  free_ = (free_ + 1) % kSlots;
+  free_ = (free_ + 1) & (kSlots - 1);
   token->Text.assign(tokenizer_->NextTokenView());
   token->Kind = tokenizer_->GetKind();
   token->Line = tokenizer_->GetLineNumber();

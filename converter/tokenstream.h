@@ -33,11 +33,11 @@ class TokenStream {
  private:
   Token* Read();  // the next token of the text in a free slot, nullptr at its end
 
-  static constexpr int kSlots = 4;
+  static constexpr unsigned kSlots = 4;
   std::unique_ptr<Tokenizer> tokenizer_;
   Edit edit_;
   Token slots_[kSlots];
-  int free_ = 0;  // the slot the next token is read into
+  unsigned free_ = 0;  // the slot the next token is read into
   Token* current_ = nullptr;
   Token* ahead_ = nullptr;  // the token after current_ (the first one before the walk starts)
 };
