@@ -109,10 +109,8 @@ inline std::string Convert(Run& run, std::string_view source, StepHook done = nu
   if (code.empty()) return "";
   code = UncommentRawBlocks(run, code);
   mark("UncommentRawBlocks");
-  MarkConverterComments(run, code);
-  mark("MarkConverterComments");
-  std::string script = FinishJavaScript(run);
-  mark("FinishJavaScript");
+  std::string script = FinishMarkedJavaScript(code);
+  mark("FinishMarkedJavaScript");
   return script;
 }
 

@@ -20,31 +20,33 @@ std::string UncommentRawBlocks(Run&, const std::string& js) {
   return out;
 }
 
+void DirectiveMarker::operator()(Token& tok) {
+  if (tok.Kind == PBSC_Identifier) {
+    const std::string& word = tok.Text;
+    const char* comment = nullptr;
+    if (EqualsNoCase(word, "tvl_converter_setprofile")) comment = "// TVL_Converter_SetProfile";
+    else if (EqualsNoCase(word, "tvl_converter_begin_raw")) comment = "// TVL_Converter_Begin_Raw";
+    else if (EqualsNoCase(word, "tvl_converter_end_raw")) comment = "// TVL_Converter_End_Raw";
+    if (comment) {
+      tok.Text = comment;
+      tok.Kind = PBSC_Comment;
+      rest_of_directive_line_ = true;
+    } else if (EqualsNoCase(word, "tvl_converter_donotcopy")) {
+      Tokens::Empty(tok);
+      rest_of_directive_line_ = true;
+    }
+  } else if (tok.Kind == PBSC_NewLine) {
+    rest_of_directive_line_ = false;
+  }
+  if (rest_of_directive_line_ && tok.Kind != PBSC_Comment) Tokens::Empty(tok);
+}
+
 void MarkConverterComments(Run& run, const std::string& js) {
   Tokens& t = run.tokens;
   t.Refill(ReplaceString(js, "\r\n", "\n"));
-  bool rest_of_directive_line = false;
+  DirectiveMarker mark;
   t.Reset();
-  while (Token* tok = t.StepForward()) {
-    if (tok->Kind == PBSC_Identifier) {
-      const std::string& word = tok->Text;
-      const char* comment = nullptr;
-      if (EqualsNoCase(word, "tvl_converter_setprofile")) comment = "// TVL_Converter_SetProfile";
-      else if (EqualsNoCase(word, "tvl_converter_begin_raw")) comment = "// TVL_Converter_Begin_Raw";
-      else if (EqualsNoCase(word, "tvl_converter_end_raw")) comment = "// TVL_Converter_End_Raw";
-      if (comment) {
-        tok->Text = comment;
-        tok->Kind = PBSC_Comment;
-        rest_of_directive_line = true;
-      } else if (EqualsNoCase(word, "tvl_converter_donotcopy")) {
-        Tokens::Empty(*tok);
-        rest_of_directive_line = true;
-      }
-    } else if (tok->Kind == PBSC_NewLine) {
-      rest_of_directive_line = false;
-    }
-    if (rest_of_directive_line && tok->Kind != PBSC_Comment) Tokens::Empty(*tok);
-  }
+  while (Token* tok = t.StepForward()) mark(*tok);
 }
 
 }  // namespace tavlen

@@ -11,6 +11,17 @@ namespace tavlen {
 // LF ends are taken; each goes out with LF.
 std::string UncommentRawBlocks(Run& run, const std::string& js);
 
+// Turns the directives into JavaScript comment tokens, one token at a time in text order
+// (TVL_Converter_DoNotCopy is emptied); the rest of a directive's line is emptied, its
+// comment tokens and its NewLine excepted.
+class DirectiveMarker {
+ public:
+  void operator()(Token& token);
+
+ private:
+  bool rest_of_directive_line_ = false;
+};
+
 // Refills Tokens from js and turns the directives into JavaScript comment tokens
 // (TVL_Converter_DoNotCopy is emptied); the rest of a directive's line is emptied, its
 // comment tokens and its NewLine excepted. The result is left in Tokens.

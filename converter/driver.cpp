@@ -112,8 +112,7 @@ void Convert(Run& run) {
   run.SourceCode = ConvertToJavaScript(run, run.SourceCode);
   if (run.SourceCode.empty()) return;
   run.SourceCode = UncommentRawBlocks(run, run.SourceCode);
-  MarkConverterComments(run, run.SourceCode);
-  run.SourceCode = FinishJavaScript(run);
+  run.SourceCode = FinishMarkedJavaScript(run.SourceCode);
   Deploy(run);
 }
 

@@ -2,7 +2,9 @@
 
 #include "common/text.h"
 #include "converter/textpasses.h"
+#include "converter/directives.h"
 #include "converter/textscan.h"
+#include "converter/tokenstream.h"
 
 namespace tavlen {
 namespace {
@@ -131,7 +133,12 @@ std::string DecodeHtmlEntities(std::string_view text) {
   return out;
 }
 
-std::string FinishJavaScript(Run& run) {
+namespace {
+
+// The finished script from the tokens that walk gives (a token's next link set);
+// expected_size is about the joined text's size.
+template <class Walk>
+std::string Finish(Walk& walk, size_t expected_size) {
   // 2. No two LF in a row: the first LF stays, each later run of LF becomes one. Of that text
   // only the lines that an LF ends are taken: the part before the first LF, then every
   // non-empty part between two LF.
@@ -160,10 +167,7 @@ std::string FinishJavaScript(Run& run) {
 
   // 1. Join with the spacing rule. The joined text is split into lines as it grows, so it is
   // never held whole; the part after its last LF waits for the next tokens.
-  Tokens& t = run.tokens;
-  size_t total = 0;
-  for (const Token* tok = t.First(); tok; tok = tok->next) total += tok->Text.size() + 1;
-  finished.reserve(total + total / 8);
+  finished.reserve(expected_size + expected_size / 8);
   constexpr size_t kBatch = 64 * 1024;
   std::string joined;
   auto take_lines = [&] {
@@ -172,8 +176,7 @@ std::string FinishJavaScript(Run& run) {
     scan::ForEachLine(std::string_view(joined).substr(0, end + 1), false, take);
     joined.erase(0, end + 1);
   };
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
+  while (Token* tok = walk.StepForward()) {
     joined += tok->Text;
     if (tok->Kind != PBSC_Comment && tok->Kind != PBSC_NewLine) {
       const Token* next = tok->next;
@@ -189,6 +192,21 @@ std::string FinishJavaScript(Run& run) {
   // 5. The numeric reference, over the whole text.
   DecodeNumericReference(finished);
   return finished;
+}
+
+}  // namespace
+
+std::string FinishJavaScript(Run& run) {
+  Tokens& t = run.tokens;
+  size_t total = 0;
+  for (const Token* tok = t.First(); tok; tok = tok->next) total += tok->Text.size() + 1;
+  t.Reset();
+  return Finish(t, total);
+}
+
+std::string FinishMarkedJavaScript(const std::string& js) {
+  TokenStream stream(js, DirectiveMarker());
+  return Finish(stream, js.size());
 }
 
 }  // namespace tavlen

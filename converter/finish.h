@@ -14,6 +14,10 @@ namespace tavlen {
 // HTML entities. After it the last token is current.
 std::string FinishJavaScript(Run& run);
 
+// MarkConverterComments and FinishJavaScript in one pass over the tokens of js, read as they
+// are needed and not kept: the same script, without a token list.
+std::string FinishMarkedJavaScript(const std::string& js);
+
 struct HtmlEntity {
   std::string_view entity;  // "&" + name + ";", matched with exact case
   int code;

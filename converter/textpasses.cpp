@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "converter/textfile.h"
 #include "converter/textscan.h"
+#include "converter/tokenstream.h"
 #include "platform/platform.h"
 
 namespace tavlen {
@@ -78,9 +79,7 @@ std::string ResolveIncludes(Run& run, const std::string& code) {
   std::unordered_map<std::string, std::string> texts;  // path -> text, for this pass only
   const std::string folder = IncludeFolder(run);
 
-  Tokens& t = run.tokens;
-  t.Refill(text);
-  t.Reset();
+  TokenStream t(text);
   while (Token* tok = t.StepForward()) {
     if (tok->Kind != PBSC_Identifier) continue;
     if (!EqualsNoCase(tok->Text, "xincludefile") && !EqualsNoCase(tok->Text, "includefile")) continue;
@@ -118,13 +117,11 @@ std::string ResolveIncludes(Run& run, const std::string& code) {
   return out;
 }
 
-std::string ConvertDataSections(Run& run, const std::string& code) {
+std::string ConvertDataSections(Run&, const std::string& code) {
   std::string labels, first_label, data, body;
   long items = 0;
 
-  Tokens& t = run.tokens;
-  t.Refill(code);
-  t.Reset();
+  TokenStream t(code);
   while (Token* tok = t.StepForward()) {
     if (IsLabelColon(tok)) {
       const std::string& name = tok->prev->Text;
@@ -167,15 +164,12 @@ std::string ConvertDataSections(Run& run, const std::string& code) {
 }
 
 std::string StripDataSections(Run& run, const std::string& code) {
-  Tokens& t = run.tokens;
-  t.Refill(code);
-  t.Reset();
+  TokenStream t(code);
   while (Token* tok = t.StepForward()) {
     if (tok->Kind != PBSC_Identifier || !EqualsNoCase(tok->Text, "includebinary")) continue;
     Token* name = t.StepForward();
     if (name && name->Kind == PBSC_String) run.BinaryFiles.push_back(ReplaceString(name->Text, "\"", ""));
   }
-  t.Clear();
 
   std::string out;
   out.reserve(code.size());
@@ -196,9 +190,7 @@ std::string StripDataSections(Run& run, const std::string& code) {
 
 void AnalyzeCompilerInfos(Run& run, const std::string& code) {
   bool expecting_name = false;
-  Tokens& t = run.tokens;
-  t.Refill(code);
-  t.Reset();
+  TokenStream t(code);
   while (Token* tok = t.StepForward()) {
     if (tok->Kind == PBSC_Identifier) {
       if (EqualsNoCase(tok->Text, "tvl_converter_setprofile")) expecting_name = true;

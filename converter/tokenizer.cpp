@@ -1,5 +1,6 @@
 #include "converter/tokenizer.h"
 
+#include <array>
 #include <cstdio>
 
 #include "common/text.h"
@@ -8,14 +9,46 @@ namespace tavlen {
 
 namespace {
 
-bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '$'; }
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsDecimalChar(char c) { return IsDigit(c) || c == '.' || c == 'e' || c == 'E'; }
-bool IsWhite(char c) { return c == ' ' || c == '\t'; }
+// The character classes, one table lookup each: every token's characters are tested.
+enum : unsigned char { kNameStart = 1, kNameChar = 2, kHexDigit = 4, kDigit = 8, kWhite = 16 };
+constexpr std::array<unsigned char, 256> kClasses = [] {
+  std::array<unsigned char, 256> classes{};
+  for (int c = 0; c < 256; ++c) {
+    unsigned char k = 0;
+    bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    bool digit = c >= '0' && c <= '9';
+    if (letter || c == '_') k |= kNameStart | kNameChar;
+    if (digit || c == '$') k |= kNameChar;
+    if (digit || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) k |= kHexDigit;
+    if (digit) k |= kDigit;
+    if (c == ' ' || c == '\t') k |= kWhite;
+    classes[static_cast<size_t>(c)] = k;
+  }
+  return classes;
+}();
+inline bool Is(char c, unsigned char k) { return (kClasses[static_cast<unsigned char>(c)] & k) != 0; }
+inline bool IsNameStart(char c) { return Is(c, kNameStart); }
+inline bool IsNameChar(char c) { return Is(c, kNameChar); }
+inline bool IsHexDigit(char c) { return Is(c, kHexDigit); }
+inline bool IsDigit(char c) { return Is(c, kDigit); }
+inline bool IsDecimalChar(char c) { return IsDigit(c) || c == '.' || c == 'e' || c == 'E'; }
+inline bool IsWhite(char c) { return Is(c, kWhite); }
 // The text is the one character c.
-bool IsText(const std::string& text, char c) { return text.size() == 1 && text[0] == c; }
+inline bool IsText(std::string_view text, char c) { return text.size() == 1 && text[0] == c; }
+
+constexpr std::string_view kLineEnd = "\n";
+
+// text lower-cased by the ISO-8859-1 rule equals word, which is lower-case ASCII: only A to Z
+// lower-case to ASCII letters, so an ASCII comparison that folds A to Z is the same test.
+bool IsWord(std::string_view text, std::string_view word) {
+  if (text.size() != word.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != word[i]) return false;
+  }
+  return true;
+}
 
 // Previous texts after which "#" begins a constant or "*" a pointer.
 bool InSharedList(std::string_view t) {
@@ -24,32 +57,41 @@ bool InSharedList(std::string_view t) {
       "debug", "end", "and", "or", "xor", "not", "#", ",", "/", "+", "-", "%", "!", "~", "|", "&", "<<", ">>",
       "<", ">", "<=", ">=", "=", "<>", "(", "[", "{", ":"};
   for (std::string_view w : words)
-    if (t == w) return true;
+    if (IsWord(t, w)) return true;
   return false;
 }
 
+// The list tests take the text as it stands and ignore the case of its letters.
 bool InConstantList(std::string_view lower) {
   static constexpr std::string_view words[] = {"compilercase", "compilerif", "compilerelseif", "break",
                                                "includefile", "xincludefile", "includepath", "includebinary"};
   if (InSharedList(lower)) return true;
   for (std::string_view w : words)
-    if (lower == w) return true;
+    if (IsWord(lower, w)) return true;
   return false;
 }
 
-bool IsDeclarationWord(std::string_view lower) {
-  return lower == "protected" || lower == "define" || lower == "global" || lower == "shared" || lower == "static";
+bool IsDeclarationWord(std::string_view t) {
+  return IsWord(t, "protected") || IsWord(t, "define") || IsWord(t, "global") || IsWord(t, "shared") ||
+         IsWord(t, "static");
 }
 
-bool InPointerList(std::string_view lower) { return InSharedList(lower) || IsDeclarationWord(lower) || lower == "@"; }
+bool InPointerList(std::string_view t) { return InSharedList(t) || IsDeclarationWord(t) || t == "@"; }
 
 }  // namespace
 
 std::unique_ptr<Tokenizer> NewTokenizer() { return std::make_unique<Tokenizer>(); }
 
 void Tokenizer::ResetHistory() {
-  PushTokenText("\n");
+  PushTokenText(kLineEnd);
   SetKind(-1);
+}
+
+void Tokenizer::KeepHistoryOverTextChange() {
+  for (int i = 0; i < 3; ++i) {
+    kept_[i].assign(history_[i]);
+    history_[i] = kept_[i];
+  }
 }
 
 void Tokenizer::SetRest(std::string_view stripped) {
@@ -62,6 +104,7 @@ void Tokenizer::SetRest(std::string_view stripped) {
 }
 
 void Tokenizer::SetText(std::string text) {
+  KeepHistoryOverTextChange();
   InputText = std::move(text);
   LineNumber = 1;
   next_line_offset_ = 0;
@@ -124,6 +167,7 @@ std::string NarrowUtf16Le(std::string_view bytes) {
 int Tokenizer::LoadFile(const std::string& path) {
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) return 0;
+  KeepHistoryOverTextChange();
   LineNumber = 1;
   next_line_offset_ = 0;
   ResetHistory();
@@ -162,9 +206,6 @@ int Tokenizer::LoadFile(const std::string& path) {
   return 1;
 }
 
-int Tokenizer::HasMoreTokens() const {
-  return !InputText.empty() && (LineNumber <= LineCount || rest_end_ > rest_begin_) ? 1 : 0;
-}
 
 std::string_view Tokenizer::ReadLine() {
   if (InputText.empty()) return {};
@@ -196,37 +237,39 @@ void Tokenizer::SetKind(TokenKind kind) {
 }
 
 void Tokenizer::PushTokenText(std::string_view text) {
-  if (PrevText().empty()) PrevText().push_back('\n');
-  // The oldest entry's string becomes the newest: the newest so far is then the previous
-  // one, and the previous one the third-newest.
-  newest_ = (newest_ + 1) % 3;
-  LastText().clear();
-  LastText().append(text);
+  if (PrevText().empty()) PrevText() = kLineEnd;
+  // The oldest entry becomes the newest: the newest so far is then the previous one, and the
+  // previous one the third-newest.
+  newest_ = newest_ == 2 ? 0 : newest_ + 1;
+  LastText() = text;
 }
 
-std::string Tokenizer::NextToken() {
-  if (!HasMoreTokens()) return "";
+std::string Tokenizer::NextToken() { return std::string(NextTokenView()); }
+
+std::string_view Tokenizer::NextTokenView() {
+  if (!HasMoreTokens()) return {};
   if (rest_end_ == rest_begin_) {
     SetKind(PBSC_NewLine);
-    PushTokenText("\n");
+    PushTokenText(kLineEnd);
     SetRest(TrimBlanks(ReadLine()));
-    if (AtStart == 0 || rest_end_ == rest_begin_) return "\n";
+    if (AtStart == 0 || rest_end_ == rest_begin_) return kLineEnd;
     AtStart = 0;
   }
   std::string_view rest = Rest();
   size_t n = ScanToken(rest);
-  std::string_view token = rest.substr(0, n);
-  SetRest(TrimBlanks(rest.substr(n)));
-  return std::string(TrimBlanks(token));
+  // The rest of a line ends where the line's trim left it; only its start moves on.
+  size_t next = n;
+  while (next < rest.size() && IsWhite(rest[next])) ++next;
+  rest_begin_ += next;
+  if (rest_begin_ == rest_end_) rest_begin_ = rest_end_ = 0;
+  // A token begins on a non-blank; only its end may need trimming.
+  while (n > 0 && IsWhite(rest[n - 1])) --n;
+  return rest.substr(0, n);
 }
 
-int Tokenizer::GetLineNumber() const {
-  return AtStart == 0 && IsText(LastText(), '\n') ? LineNumber - 2 : LineNumber - 1;
-}
-
-TokenKind Tokenizer::GetKind() const { return CurrentKind; }
 
 int Tokenizer::Release() {
+  KeepHistoryOverTextChange();
   InputText.clear();
   SetRest({});
   return 0;
@@ -238,10 +281,14 @@ size_t Tokenizer::ScanToken(std::string_view rest) {
     SetKind(PBSC_Comment);
     return rest.size();
   }
-  size_t n = ScanIdentifier(rest);
-  if (n == 0) n = ScanQuotedLiteral(rest);
-  if (n == 0) n = ScanNumber(rest);
-  if (n == 0) n = ScanTwoCharOperator(rest);
+  // Each scanner takes only tokens that begin with characters of its own, so the first
+  // character tells which one may take the token.
+  const char c = rest[0];
+  size_t n = 0;
+  if (IsNameStart(c) || c == '#' || c == '*') n = ScanIdentifier(rest);
+  else if (c == '"' || c == '\'') n = ScanQuotedLiteral(rest);
+  else if (IsDigit(c) || c == '$' || c == '%') n = ScanNumber(rest);
+  else if (c == '<' || c == '>') n = ScanTwoCharOperator(rest);
   if (n != 0) {
     PushTokenText(rest.substr(0, n));
     return n;
@@ -254,30 +301,29 @@ size_t Tokenizer::ScanToken(std::string_view rest) {
 size_t Tokenizer::ScanIdentifier(std::string_view rest) {
   char c = rest[0];
   size_t i = 0;
-  if (IsText(LastText(), '.') && rest.size() >= 2 && (c == 'p' || c == 'P') && rest[1] == '-') {
-    i = 2;
+  if (IsNameStart(c)) {
+    // ".p-ascii" and the like: a pseudotype after a dot is one name.
+    i = (c == 'p' || c == 'P') && rest.size() >= 2 && rest[1] == '-' && IsText(LastText(), '.') ? 2 : 1;
     while (i < rest.size() && IsNameChar(rest[i])) ++i;
     SetKind(PBSC_Identifier);
     return i;
   }
+  if (c != '#' && c != '*') return 0;
+  // A constant's "#" or a pointer's "*" where an operand may stand.
   bool lastIsWordOrOp = LastKind == PBSC_Other || LastKind == PBSC_Identifier;
   bool afterStarOperator = IsText(LastText(), '*') && LastKind == PBSC_Other;
-  if (c == '#' || c == '*') {
-    std::string lower = LCase(LastText());
-    bool prefix;
-    if (c == '#') {
-      prefix = (lastIsWordOrOp && (InConstantList(lower) || afterStarOperator)) || LastKind == PBSC_NewLine;
-    } else {
-      prefix = (lastIsWordOrOp && (InPointerList(lower) || afterStarOperator)) || LastKind == PBSC_NewLine ||
-               (PrevPrevKind == PBSC_Identifier && IsDeclarationWord(LCase(PrevPrevText())));
-    }
-    if (!prefix) return 0;
-    i = 1;
-    while (i < rest.size() && IsWhite(rest[i])) ++i;
-    if (i >= rest.size() || !IsNameStart(rest[i])) return 0;
-  } else if (!IsNameStart(c)) {
-    return 0;
+  std::string_view last = LastText();
+  bool prefix;
+  if (c == '#') {
+    prefix = (lastIsWordOrOp && (InConstantList(last) || afterStarOperator)) || LastKind == PBSC_NewLine;
+  } else {
+    prefix = (lastIsWordOrOp && (InPointerList(last) || afterStarOperator)) || LastKind == PBSC_NewLine ||
+             (PrevPrevKind == PBSC_Identifier && IsDeclarationWord(PrevPrevText()));
   }
+  if (!prefix) return 0;
+  i = 1;
+  while (i < rest.size() && IsWhite(rest[i])) ++i;
+  if (i >= rest.size() || !IsNameStart(rest[i])) return 0;
   ++i;
   while (i < rest.size() && IsNameChar(rest[i])) ++i;
   SetKind(PBSC_Identifier);

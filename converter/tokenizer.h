@@ -21,10 +21,17 @@ class Tokenizer {
   int LoadFile(const std::string& path);        // 1 when the file was read, else 0
   void SetText(std::string text);
   void GotoLine(int line);
-  int HasMoreTokens() const;                    // 1 while a token can be had
+  int HasMoreTokens() const {                   // 1 while a token can be had
+    return !InputText.empty() && (LineNumber <= LineCount || rest_end_ > rest_begin_) ? 1 : 0;
+  }
   std::string NextToken();                      // "" when none is left
-  int GetLineNumber() const;                    // line of the token just returned
-  TokenKind GetKind() const;                    // kind of the token just returned
+  // NextToken without a copy: the view stays valid until the text is replaced or released.
+  std::string_view NextTokenView();
+  int GetLineNumber() const {                   // line of the token just returned
+    std::string_view last = LastText();
+    return AtStart == 0 && last.size() == 1 && last[0] == '\n' ? LineNumber - 2 : LineNumber - 1;
+  }
+  TokenKind GetKind() const { return CurrentKind; }  // kind of the token just returned
   int Release();                                // empties the text; gives 0
 
  private:
@@ -35,6 +42,7 @@ class Tokenizer {
   void SetKind(TokenKind kind);
   void PushTokenText(std::string_view text);
   void ResetHistory();
+  void KeepHistoryOverTextChange();
   size_t ScanToken(std::string_view rest);
   size_t ScanIdentifier(std::string_view rest);
   size_t ScanQuotedLiteral(std::string_view rest);
@@ -54,13 +62,15 @@ class Tokenizer {
   TokenKind PrevKind = 0;
   TokenKind PrevPrevKind = 0;
   // LastText, PrevText and PrevPrevText: the texts of the three newest history entries, kept
-  // in a ring so that a new entry costs one assignment and no moves.
-  std::string history_[3];
+  // in a ring so that a new entry costs one assignment and no moves. Each is a view into
+  // InputText or a constant; when InputText is replaced, the entries move into kept_.
+  std::string_view history_[3];
+  std::string kept_[3];
   unsigned newest_ = 0;
-  std::string& LastText() { return history_[newest_]; }
-  const std::string& LastText() const { return history_[newest_]; }
-  std::string& PrevText() { return history_[(newest_ + 2) % 3]; }
-  const std::string& PrevPrevText() const { return history_[(newest_ + 1) % 3]; }
+  std::string_view& LastText() { return history_[newest_]; }
+  std::string_view LastText() const { return history_[newest_]; }
+  std::string_view& PrevText() { return history_[newest_ == 0 ? 2 : newest_ - 1]; }
+  std::string_view PrevPrevText() const { return history_[newest_ == 2 ? 0 : newest_ + 1]; }
   size_t next_line_offset_ = 0;  // where line max(LineNumber, 1) begins in InputText
 };
 

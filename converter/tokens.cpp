@@ -35,12 +35,19 @@ void Tokens::Refill(std::string_view text) {
   Clear();
   auto tokenizer = NewTokenizer();
   tokenizer->SetText(std::move(input));
+  // Each token goes to the end of the list, which is what Add after the last token does.
   while (tokenizer->HasMoreTokens()) {
-    Token* token = Add();
-    token->Text = tokenizer->NextToken();
+    std::string_view token_text = tokenizer->NextTokenView();
+    Token* token = NewToken();
+    token->Text.assign(token_text);
     token->Kind = tokenizer->GetKind();
     token->Line = tokenizer->GetLineNumber();
+    token->prev = tail_;
+    if (tail_) tail_->next = token;
+    else head_ = token;
+    tail_ = token;
   }
+  current_ = tail_;
   tokenizer->Release();
 }
 
@@ -50,16 +57,6 @@ Token* Tokens::NewToken() {
   ++used_;
   ++size_;
   return token;
-}
-
-Token* Tokens::StepForward() {
-  if (!current_) {
-    current_ = head_;
-    return current_;
-  }
-  if (!current_->next) return nullptr;
-  current_ = current_->next;
-  return current_;
 }
 
 Token* Tokens::StepBack() {

@@ -57,7 +57,11 @@ class Tokens {
   //   t.Reset(); while (Token* tok = t.StepForward()) { ... }
   void Reset() { current_ = nullptr; }
   // The next token becomes current and is returned; at the last token: nullptr, cursor stays.
-  Token* StepForward();
+  Token* StepForward() {
+    if (!current_) return current_ = head_;
+    if (!current_->next) return nullptr;
+    return current_ = current_->next;
+  }
   // The previous token becomes current and is returned; at the first token or with none
   // current: nullptr, cursor stays.
   Token* StepBack();

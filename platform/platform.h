@@ -87,7 +87,8 @@ void Delay(int milliseconds);
 // Asks the allocator, where it has such a setting, to keep the memory that the process frees
 // for its own later allocations rather than hand it back to the system, where fresh pages would
 // have to be faulted in again; for a program that allocates and frees large blocks over and
-// over during one short run. Allocation works the same either way.
+// over during one short run; and, where the system offers it, to back the allocator's memory
+// with large pages. Allocation works the same either way.
 void KeepFreedMemory();
 
 // ---- processes ----

@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/platform.h"
 
@@ -36,6 +37,19 @@ void KeepFreedMemory() {
   // of the heap's top.
   mallopt(M_MMAP_MAX, 0);
   mallopt(M_TRIM_THRESHOLD, -1);
+  // The heap's first kHeapReserve bytes are advised for huge pages: one fault then brings in
+  // 2 MB instead of 4 KB, and on a virtual machine each fault costs far more than the memory.
+  // The block is only address space until it is used; freed at once, it stays the heap's top,
+  // from which later allocations are cut.
+  constexpr size_t kHeapReserve = size_t{1} << 30;
+  if (void* reserve = std::malloc(kHeapReserve)) {
+    uintptr_t begin = (reinterpret_cast<uintptr_t>(reserve) + kLargeBlock - 1) & ~(uintptr_t{kLargeBlock} - 1);
+    uintptr_t end = (reinterpret_cast<uintptr_t>(reserve) + kHeapReserve) & ~(uintptr_t{kLargeBlock} - 1);
+#ifdef MADV_HUGEPAGE
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+    std::free(reserve);
+  }
 #endif
 }
 
