@@ -172,8 +172,13 @@ std::string BuildRequestSelect(Run& run, const std::string& serverCode) {
     Token* open = t.StepForward();
     if (open && open->Text == "(")
       for (const std::string& p : ParameterNames(t)) cases += " GetValue(\"" + p + "\"), ";
-    std::string trimmed = Trim(cases);
-    if (EndsWith(trimmed, ",")) cases = trimmed.substr(0, trimmed.size() - 1);
+    // A trailing "," goes, and with it the blanks around the text; done in place, as the
+    // text grows with every procedure.
+    size_t last = cases.find_last_not_of(' ');
+    if (last != std::string::npos && cases[last] == ',') {
+      cases.erase(last);
+      cases.erase(0, cases.find_first_not_of(' '));
+    }
     cases += std::string("))") + kCrLf;
     if (!open) break;
   }
