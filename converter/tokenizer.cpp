@@ -87,12 +87,7 @@ void Tokenizer::ResetHistory() {
   SetKind(-1);
 }
 
-void Tokenizer::KeepHistoryOverTextChange() {
-  for (int i = 0; i < 3; ++i) {
-    kept_[i].assign(history_[i]);
-    history_[i] = kept_[i];
-  }
-}
+void Tokenizer::KeepHistoryOverTextChange() { history_.Own(history_); }
 
 void Tokenizer::SetRest(std::string_view stripped) {
   if (stripped.empty()) {

@@ -63,14 +63,30 @@ class Tokenizer {
   TokenKind PrevPrevKind = 0;
   // LastText, PrevText and PrevPrevText: the texts of the three newest history entries, kept
   // in a ring so that a new entry costs one assignment and no moves. Each is a view into
-  // InputText or a constant; when InputText is replaced, the entries move into kept_.
-  std::string_view history_[3];
-  std::string kept_[3];
+  // InputText or a constant; before InputText is replaced, and in a copy of the tokenizer,
+  // the entries become texts of their own, so no entry ever reads a text that is gone.
+  struct History {
+    std::string_view text[3];
+    std::string kept[3];
+    History() = default;
+    History(const History& other) { Own(other); }
+    History& operator=(const History& other) {
+      if (this != &other) Own(other);
+      return *this;
+    }
+    void Own(const History& from) {
+      for (int i = 0; i < 3; ++i) {
+        kept[i].assign(from.text[i]);
+        text[i] = kept[i];
+      }
+    }
+  };
+  History history_;
   unsigned newest_ = 0;
-  std::string_view& LastText() { return history_[newest_]; }
-  std::string_view LastText() const { return history_[newest_]; }
-  std::string_view& PrevText() { return history_[newest_ == 0 ? 2 : newest_ - 1]; }
-  std::string_view PrevPrevText() const { return history_[newest_ == 2 ? 0 : newest_ + 1]; }
+  std::string_view& LastText() { return history_.text[newest_]; }
+  std::string_view LastText() const { return history_.text[newest_]; }
+  std::string_view& PrevText() { return history_.text[newest_ == 0 ? 2 : newest_ - 1]; }
+  std::string_view PrevPrevText() const { return history_.text[newest_ == 2 ? 0 : newest_ + 1]; }
   size_t next_line_offset_ = 0;  // where line max(LineNumber, 1) begins in InputText
 };
 

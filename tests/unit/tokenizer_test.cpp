@@ -104,6 +104,16 @@ TEST(Tokenizer, ACopyGoesOnWithItsOwnText) {
   EXPECT_EQ(Drain(copy), (Toks{{"beta_with_a_long_name", I, 1}, {"\n", L, 1}, {"gamma", I, 2}}));
 }
 
+// The copy decides "*p" by the word before it, which it must read from a text of its own.
+TEST(Tokenizer, ACopyReadsItsOwnHistory) {
+  auto original = NewTokenizer();
+  original->SetText("Global *p\n");
+  original->NextToken();
+  Tokenizer copy = *original;
+  original.reset();
+  EXPECT_EQ(Drain(copy), (Toks{{"*p", I, 1}, {"\n", L, 1}}));
+}
+
 TEST(Tokenizer, GotoLineRestartsWithinTheText) {
   auto t = NewTokenizer();
   t->SetText("a\nb\n\nc");
