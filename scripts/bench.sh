@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The benchmarks (not part of the test suite), built with TAVLEN_BENCH=ON in build-bench/.
 # 1. The whole conversion chain in-process (text passes, server-code split, token passes,
-#    directive passes, final text) on generated sources of 1, 10 and 50 MB, one cold run in a
-#    process of its own per size: MB/s (processor time), page faults and peak memory. Targets:
+#    directive passes, final text) on generated sources of 1, 10 and 50 MB, each a cold run in a
+#    process of its own, three rounds: MB/s (processor time) of the median round, page faults
+#    and peak memory. Targets:
 #    at least 20 MB/s, 50 MB at most 5.5 times the time of 10 MB, peak memory (above what the
 #    process held before the source) at most 30 times the source.
 # 2. Refilling Tokens from 10 MB and 20 MB of generated PureBasic text, then one refill per size
@@ -20,15 +21,25 @@ cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVLEN_BENCH=ON -D
 cmake --build build-bench -j3 --target pipeline_bench tokens_bench >/dev/null
 status=0
 
-pipeline=$(for mb in 1 10 50; do build-bench/bench/pipeline_bench "$mb"; done)
+# Three rounds over the sizes; each size is judged by its median round (the time of a cold
+# process varies a lot on a virtual machine) and by the highest of its peaks.
+pipeline=$(for round in 1 2 3; do for mb in 1 10 50; do build-bench/bench/pipeline_bench "$mb"; done; done)
 echo "$pipeline" | awk '
   /^pipeline/ {
     for (i = 2; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
-    s = v["size"]; t[s] = v["seconds"]; mbps[s] = v["mbps"]; ratio[s] = v["ratio"]
-    printf "pipeline %2s MB: %8.3f s, %6.2f MB/s, %d page faults, peak memory %.1f MB (%.1f MB above the process at start) = %.2f times the source\n",
-           s, v["seconds"], v["mbps"], v["faults"], v["peak"] / 1e6, (v["peak"] - v["base"]) / 1e6, v["ratio"]
+    s = v["size"]; n = ++runs[s]; secs[s, n] = v["seconds"]; bytes[s] = v["bytes"]
+    printf "pipeline %2s MB, round %d: %8.3f s, %6.2f MB/s, %d page faults, peak memory %.1f MB (%.1f MB above the process at start) = %.2f times the source\n",
+           s, n, v["seconds"], v["mbps"], v["faults"], v["peak"] / 1e6, (v["peak"] - v["base"]) / 1e6, v["ratio"]
+    if (v["ratio"] > ratio[s]) ratio[s] = v["ratio"]
   }
   END {
+    for (s in runs) {
+      # the median of the rounds
+      for (i = 1; i <= runs[s]; ++i) a[i] = secs[s, i]
+      for (i = 1; i <= runs[s]; ++i) for (j = i + 1; j <= runs[s]; ++j) if (a[j] < a[i]) { x = a[i]; a[i] = a[j]; a[j] = x }
+      t[s] = a[int((runs[s] + 1) / 2)]; mbps[s] = bytes[s] / 1e6 / t[s]
+      printf "pipeline %2s MB: median %.3f s, %.2f MB/s; highest peak memory %.2f times the source\n", s, t[s], mbps[s], ratio[s]
+    }
     ok = 1
     for (s in mbps) {
       if (mbps[s] < 20) { ok = 0; printf "MISSED: at least 20 MB/s (%s MB)\n", s }
