@@ -1,5 +1,6 @@
 #include "converter/textpasses.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -71,10 +72,17 @@ std::string RemoveMacroAndCommentBlocks(Run&, const std::string& code) {
 
 std::string ResolveIncludes(Run& run, const std::string& code) {
   struct Include {
-    std::string Content;
+    const std::string* Content;  // the file's text (CR LF as LF), or "" for a keyword without a name
     int Line;
   };
-  std::string text = ReplaceString(code, "\r\n", "\n");
+  static const std::string kNothing;
+  // CR LF reads as LF; a code without CR is read where it is.
+  std::string without_cr;
+  std::string_view text = code;
+  if (code.find('\r') != std::string::npos) {
+    without_cr = ReplaceString(code, "\r\n", "\n");
+    text = without_cr;
+  }
   std::vector<Include> includes;
   std::unordered_map<std::string, std::string> texts;  // path -> text, for this pass only
   const std::string folder = IncludeFolder(run);
@@ -86,34 +94,35 @@ std::string ResolveIncludes(Run& run, const std::string& code) {
     if (t.NextTokenIs("(")) t.StepForward();
     Token* name = t.StepForward();
     if (!name) break;  // the keyword is the last token: it names nothing
-    std::string content;
+    const std::string* content = &kNothing;
     if (name->Kind != PBSC_NewLine) {
       // A file named again is not read again: the pass takes each file's text once.
       const std::string path = folder + ReplaceString(name->Text, "\"", "");
       auto [loaded, fresh] = texts.try_emplace(path);
       if (fresh) loaded->second = ReplaceString(LoadTextFile(path), "\r\n", "\n");
-      content = loaded->second;
+      content = &loaded->second;
     }
-    includes.push_back({std::move(content), name->Line});
+    includes.push_back({content, name->Line});
   }
 
-  // The lines as views into text, an include statement's line then viewing the file's text.
-  std::vector<std::string_view> lines;
-  ForEachLine(text, false, [&](std::string_view line) { lines.push_back(line); });
+  // Each line that an LF ends, in order; an include statement's line gives way to the file's
+  // text (of the last include found on it); empty lines are left out.
+  std::stable_sort(includes.begin(), includes.end(),
+                   [](const Include& a, const Include& b) { return a.Line < b.Line; });
   size_t size = text.size();
-  for (const Include& inc : includes) {
-    if (inc.Line < 1 || static_cast<size_t>(inc.Line) > lines.size()) continue;
-    lines[inc.Line - 1] = inc.Content;
-    size += inc.Content.size() + 1;
-  }
-
+  for (const Include& inc : includes) size += inc.Content->size() + 1;
   std::string out;
   out.reserve(size);
-  for (std::string_view line : lines) {
-    if (line.empty()) continue;
+  size_t next = 0;
+  int number = 0;
+  ForEachLine(text, false, [&](std::string_view line) {
+    ++number;
+    while (next < includes.size() && includes[next].Line < number) ++next;
+    while (next < includes.size() && includes[next].Line == number) line = *includes[next++].Content;
+    if (line.empty()) return;
     out += line;
     out += '\n';
-  }
+  });
   return out;
 }
 

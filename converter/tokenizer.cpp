@@ -94,19 +94,31 @@ void Tokenizer::SetRest(std::string_view stripped) {
     rest_begin_ = rest_end_ = 0;
     return;
   }
-  rest_begin_ = static_cast<size_t>(stripped.data() - InputText.data());
+  rest_begin_ = static_cast<size_t>(stripped.data() - input_.text.data());
   rest_end_ = rest_begin_ + stripped.size();
 }
 
 void Tokenizer::SetText(std::string text) {
   KeepHistoryOverTextChange();
-  InputText = std::move(text);
+  input_.own = std::move(text);
+  input_.text = input_.own;
+  Restart();
+}
+
+void Tokenizer::SetTextView(std::string_view text) {
+  KeepHistoryOverTextChange();
+  input_.own.clear();
+  input_.text = text;
+  Restart();
+}
+
+void Tokenizer::Restart() {
   LineNumber = 1;
   next_line_offset_ = 0;
   ResetHistory();
   SetRest({});
   AtStart = 1;
-  LineCount = static_cast<int>(CountString(InputText, "\n")) + 1;
+  LineCount = static_cast<int>(CountString(input_.text, "\n")) + 1;
 }
 
 void Tokenizer::GotoLine(int line) {
@@ -116,9 +128,10 @@ void Tokenizer::GotoLine(int line) {
   ResetHistory();
   // Find where line max(line, 1) begins; lines below 1 read as empty lines before it.
   size_t offset = 0;
-  for (int n = 1; n < line && offset <= InputText.size(); ++n) {
-    size_t hit = InputText.find('\n', offset);
-    offset = hit == std::string::npos ? InputText.size() + 1 : hit + 1;
+  const std::string_view text = input_.text;
+  for (int n = 1; n < line && offset <= text.size(); ++n) {
+    size_t hit = text.find('\n', offset);
+    offset = hit == std::string::npos ? text.size() + 1 : hit + 1;
   }
   next_line_offset_ = offset;
 }
@@ -196,19 +209,21 @@ int Tokenizer::LoadFile(const std::string& path) {
     if (e < text.size() && text[e] == '\r' && e + 1 < text.size() && text[e + 1] == '\n') ++e;
     i = e + 1;
   }
-  InputText = std::move(lines);
+  input_.own = std::move(lines);
+  input_.text = input_.own;
   LineCount = count;
   return 1;
 }
 
 
 std::string_view Tokenizer::ReadLine() {
-  if (InputText.empty()) return {};
+  const std::string_view text = input_.text;
+  if (text.empty()) return {};
   int n = LineNumber++;
-  if (n < 1 || next_line_offset_ > InputText.size()) return {};
-  size_t end = InputText.find('\n', next_line_offset_);
-  if (end == std::string::npos) end = InputText.size();
-  std::string_view line = std::string_view(InputText).substr(next_line_offset_, end - next_line_offset_);
+  if (n < 1 || next_line_offset_ > text.size()) return {};
+  size_t end = text.find('\n', next_line_offset_);
+  if (end == std::string::npos) end = text.size();
+  std::string_view line = text.substr(next_line_offset_, end - next_line_offset_);
   next_line_offset_ = end + 1;
   return line;
 }
@@ -265,7 +280,8 @@ std::string_view Tokenizer::NextTokenView() {
 
 int Tokenizer::Release() {
   KeepHistoryOverTextChange();
-  InputText.clear();
+  input_.own.clear();
+  input_.text = {};
   SetRest({});
   return 0;
 }

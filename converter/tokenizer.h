@@ -20,9 +20,12 @@ class Tokenizer {
   // The operations, in the order of the object's table.
   int LoadFile(const std::string& path);        // 1 when the file was read, else 0
   void SetText(std::string text);
+  // As SetText, but the tokenizer reads text where it is, without a copy: text must stay
+  // unchanged while the tokenizer reads it.
+  void SetTextView(std::string_view text);
   void GotoLine(int line);
   int HasMoreTokens() const {                   // 1 while a token can be had
-    return !InputText.empty() && (LineNumber <= LineCount || rest_end_ > rest_begin_) ? 1 : 0;
+    return !input_.text.empty() && (LineNumber <= LineCount || rest_end_ > rest_begin_) ? 1 : 0;
   }
   std::string NextToken();                      // "" when none is left
   // NextToken without a copy: the view stays valid until the text is replaced or released.
@@ -36,12 +39,13 @@ class Tokenizer {
 
  private:
   std::string_view ReadLine();
-  std::string_view Rest() const { return std::string_view(InputText).substr(rest_begin_, rest_end_ - rest_begin_); }
-  void SetRest(std::string_view stripped);  // stripped must lie inside InputText (or be empty)
+  std::string_view Rest() const { return input_.text.substr(rest_begin_, rest_end_ - rest_begin_); }
+  void SetRest(std::string_view stripped);  // stripped must lie inside the text (or be empty)
   static std::string_view TrimBlanks(std::string_view text);
   void SetKind(TokenKind kind);
   void PushTokenText(std::string_view text);
   void ResetHistory();
+  void Restart();  // reading starts again at line 1 of the text
   void KeepHistoryOverTextChange();
   size_t ScanToken(std::string_view rest);
   size_t ScanIdentifier(std::string_view rest);
@@ -49,11 +53,27 @@ class Tokenizer {
   size_t ScanNumber(std::string_view rest);
   size_t ScanTwoCharOperator(std::string_view rest);
 
-  std::string InputText;
+  // The text being split: one of the tokenizer's own or, after SetTextView, the caller's. A
+  // copied tokenizer reads its own copy of an own text.
+  struct Source {
+    std::string own;
+    std::string_view text;
+    Source() = default;
+    Source(const Source& other) { *this = other; }
+    Source& operator=(const Source& other) {
+      if (this != &other) {
+        own = other.own;
+        text = other.IsOwn() ? std::string_view(own) : other.text;
+      }
+      return *this;
+    }
+    bool IsOwn() const { return !own.empty() && text.data() == own.data(); }
+  };
+  Source input_;
   int LineNumber = 0;
   int LineCount = 0;
   // CurrentLine: the part of the current line not yet split, always stripped; kept as a range
-  // of InputText so that a copied tokenizer never points into another one's text.
+  // of the text so that a copied tokenizer never points into another one's text.
   size_t rest_begin_ = 0;
   size_t rest_end_ = 0;
   int AtStart = 0;
@@ -63,7 +83,7 @@ class Tokenizer {
   TokenKind PrevPrevKind = 0;
   // LastText, PrevText and PrevPrevText: the texts of the three newest history entries, kept
   // in a ring so that a new entry costs one assignment and no moves. Each is a view into
-  // InputText or a constant; before InputText is replaced, and in a copy of the tokenizer,
+  // the text or a constant; before the text is replaced, and in a copy of the tokenizer,
   // the entries become texts of their own, so no entry ever reads a text that is gone.
   struct History {
     std::string_view text[3];
@@ -87,7 +107,7 @@ class Tokenizer {
   std::string_view LastText() const { return history_.text[newest_]; }
   std::string_view& PrevText() { return history_.text[newest_ == 0 ? 2 : newest_ - 1]; }
   std::string_view PrevPrevText() const { return history_.text[newest_ == 2 ? 0 : newest_ + 1]; }
-  size_t next_line_offset_ = 0;  // where line max(LineNumber, 1) begins in InputText
+  size_t next_line_offset_ = 0;  // where line max(LineNumber, 1) begins in the text
 };
 
 // A new tokenizer with no text (HasMoreTokens gives 0); std::bad_alloc when memory is exhausted.

@@ -5,7 +5,8 @@
 namespace tavlen {
 
 TokenStream::TokenStream(std::string_view text, Edit edit) : tokenizer_(NewTokenizer()), edit_(std::move(edit)) {
-  tokenizer_->SetText(text.find('\r') == std::string_view::npos ? std::string(text) : ReplaceString(text, "\r\n", "\n"));
+  if (text.find('\r') == std::string_view::npos) tokenizer_->SetTextView(text);
+  else tokenizer_->SetText(ReplaceString(text, "\r\n", "\n"));
   ahead_ = Read();
 }
 

@@ -16,7 +16,8 @@ class TokenStream {
   // Called on each token as it is read, in text order, before any walk sees it.
   using Edit = std::function<void(Token&)>;
 
-  // The tokens of text (CR LF read as LF).
+  // The tokens of text (CR LF read as LF), which must stay unchanged while the stream lives:
+  // it is read where it is unless it holds a CR.
   explicit TokenStream(std::string_view text, Edit edit = nullptr);
   TokenStream(const TokenStream&) = delete;
   TokenStream& operator=(const TokenStream&) = delete;
