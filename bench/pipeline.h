@@ -106,6 +106,7 @@ inline std::string Convert(Run& run, std::string_view source, StepHook done = nu
   } else {
     code = ConvertToJavaScript(run, code);
   }
+  run.tokens.Release();  // as a run does
   if (code.empty()) return "";
   code = UncommentRawBlocks(run, code);
   mark("UncommentRawBlocks");

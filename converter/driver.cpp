@@ -110,6 +110,8 @@ void Convert(Run& run) {
   run.SourceCode = SplitServerCode(run, run.SourceCode);
   if (run.SourceCode.empty()) return;
   run.SourceCode = ConvertToJavaScript(run, run.SourceCode);
+  // The script is finished from its text: the token list's memory serves the last passes.
+  run.tokens.Release();
   if (run.SourceCode.empty()) return;
   run.SourceCode = UncommentRawBlocks(run, run.SourceCode);
   run.SourceCode = FinishMarkedJavaScript(run.SourceCode);

@@ -29,6 +29,11 @@ void Tokens::Clear() {
   size_ = 0;
 }
 
+void Tokens::Release() {
+  Clear();
+  blocks_.clear();
+}
+
 void Tokens::Refill(std::string_view text) {
   // The copy comes first: text may be a view into a token that Clear destroys.
   std::string input = ReplaceString(text, "\r\n", "\n");

@@ -52,6 +52,8 @@ class Tokens {
   void Refill(std::string_view text);
   // Empties the list; no token is current. The arena's storage is kept for the next refill.
   void Clear();
+  // Empties the list and gives the arena's storage back, for a list that is done with.
+  void Release();
 
   // Walking: Reset() makes no token current; StepForward() then reaches the first token.
   //   t.Reset(); while (Token* tok = t.StepForward()) { ... }

@@ -144,9 +144,11 @@ bool SendEditorMessage(const std::string& handle, long message, long wparam, lon
                        long* result, int timeout_ms);
 
 // ---- memory ----
-// Large, long-lived storage in blocks of kLargeBlock bytes, aligned to kLargeBlock, that the
-// system may back with large pages (far fewer page faults on first use). The memory reads as
-// zero; nullptr when it cannot be had. size is a multiple of kLargeBlock.
+// Large, long-lived storage in blocks of kLargeBlock bytes that the system may back with large
+// pages (far fewer page faults on first use): mapped from the system, aligned to kLargeBlock,
+// or, once KeepFreedMemory was called, taken from the allocator's heap, so that it reuses what
+// the process freed. Its content is undefined; nullptr when it cannot be had. size is a
+// multiple of kLargeBlock.
 constexpr size_t kLargeBlock = size_t{2} << 20;
 void* AllocateLargeBlock(size_t size);
 void FreeLargeBlock(void* block, size_t size);

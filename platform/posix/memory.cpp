@@ -10,7 +10,14 @@
 
 namespace platform {
 
+namespace {
+bool keep_freed = false;  // KeepFreedMemory was called
+}  // namespace
+
 void* AllocateLargeBlock(size_t size) {
+  // From the heap once it keeps what is freed: a block then reuses memory that earlier work
+  // gave back, and what a block gives back serves later work, instead of fresh pages each time.
+  if (keep_freed) return std::malloc(size);
   // Map one block more than asked and cut the unaligned ends off.
   size_t mapped = size + kLargeBlock;
   void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -28,7 +35,9 @@ void* AllocateLargeBlock(size_t size) {
 }
 
 void FreeLargeBlock(void* block, size_t size) {
-  if (block) munmap(block, size);
+  if (!block) return;
+  if (keep_freed) std::free(block);
+  else munmap(block, size);
 }
 
 void KeepFreedMemory() {
@@ -50,6 +59,7 @@ void KeepFreedMemory() {
 #endif
     std::free(reserve);
   }
+  keep_freed = true;
 #endif
 }
 
