@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 
@@ -11,13 +12,25 @@
 namespace platform {
 
 namespace {
-bool keep_freed = false;  // KeepFreedMemory was called
+std::atomic<bool> keep_freed{false};  // KeepFreedMemory was called
+// Where the blocks come from, fixed by the first block, so that every block goes back the way
+// it came even when KeepFreedMemory is called later.
+enum class Source { kUnknown, kMapped, kHeap };
+std::atomic<Source> source{Source::kUnknown};
+
+Source BlockSource() {
+  Source s = source.load();
+  if (s != Source::kUnknown) return s;
+  Source wanted = keep_freed.load() ? Source::kHeap : Source::kMapped;
+  source.compare_exchange_strong(s, wanted);
+  return source.load();
+}
 }  // namespace
 
 void* AllocateLargeBlock(size_t size) {
   // From the heap once it keeps what is freed: a block then reuses memory that earlier work
   // gave back, and what a block gives back serves later work, instead of fresh pages each time.
-  if (keep_freed) return std::malloc(size);
+  if (BlockSource() == Source::kHeap) return std::malloc(size);
   // Map one block more than asked and cut the unaligned ends off.
   size_t mapped = size + kLargeBlock;
   void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -36,7 +49,7 @@ void* AllocateLargeBlock(size_t size) {
 
 void FreeLargeBlock(void* block, size_t size) {
   if (!block) return;
-  if (keep_freed) std::free(block);
+  if (source.load() == Source::kHeap) std::free(block);
   else munmap(block, size);
 }
 
@@ -59,7 +72,7 @@ void KeepFreedMemory() {
 #endif
     std::free(reserve);
   }
-  keep_freed = true;
+  keep_freed.store(true);
 #endif
 }
 

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -128,6 +129,35 @@ TEST(PlatformEditor, GarbageOrSilenceIsNoAnswer) {
   }
   unsetenv("XDG_RUNTIME_DIR");
   fs::remove_all(root);
+}
+
+}  // namespace
+
+namespace {
+
+// Large blocks work before and after the allocator is told to keep freed memory, and each
+// goes back the way it came. In a child process: the setting holds for the whole process.
+TEST(PlatformMemory, LargeBlocksAcrossKeepFreedMemory) {
+  EXPECT_EXIT(
+      {
+        auto use = [](void* block) {
+          if (!block) std::exit(1);
+          auto* bytes = static_cast<unsigned char*>(block);
+          for (size_t i = 0; i < platform::kLargeBlock; i += 4096) bytes[i] = 1;
+        };
+        void* before = platform::AllocateLargeBlock(platform::kLargeBlock);
+        use(before);
+        platform::KeepFreedMemory();
+        void* after = platform::AllocateLargeBlock(platform::kLargeBlock);
+        use(after);
+        platform::FreeLargeBlock(before, platform::kLargeBlock);
+        platform::FreeLargeBlock(after, platform::kLargeBlock);
+        void* again = platform::AllocateLargeBlock(platform::kLargeBlock);
+        use(again);
+        platform::FreeLargeBlock(again, platform::kLargeBlock);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
