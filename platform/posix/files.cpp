@@ -44,6 +44,7 @@ std::string FollowLinks(std::string path) {
   return "";
 }
 
+// Writes all of bytes to fd, through interrupted and short writes; false when a write fails.
 bool WriteAll(int fd, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
@@ -161,14 +162,8 @@ bool WritePrivateFile(const std::string& path, const std::string& bytes) {
     fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
   }
   if (fd < 0) return false;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return close(fd) == 0 && done == bytes.size();
+  bool written = WriteAll(fd, bytes);
+  return close(fd) == 0 && written;
 }
 
 bool ReplaceFileContents(const std::string& path, const std::string& bytes) {

@@ -200,6 +200,22 @@ bool RenameFile(const std::string& source, const std::string& target) {
 
 bool DeleteFile(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
 
+namespace {
+
+// Writes all of bytes to file, in pieces that WriteFile can take; false when a piece fails.
+bool WriteAll(HANDLE file, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD chunk = static_cast<DWORD>(bytes.size() - done > (1u << 30) ? (1u << 30) : bytes.size() - done);
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0) return false;
+    done += written;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool WritePrivateFile(const std::string& path, const std::string& bytes) {
   // A new file grants access to the user alone (a protected access list of one entry); a
   // link, a device or another user's file is never written.
@@ -228,15 +244,9 @@ bool WritePrivateFile(const std::string& path, const std::string& bytes) {
     }
   }
   if (file == INVALID_HANDLE_VALUE) return false;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD chunk = static_cast<DWORD>(bytes.size() - done > (1u << 30) ? (1u << 30) : bytes.size() - done);
-    DWORD written = 0;
-    if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0) break;
-    done += written;
-  }
+  bool written = WriteAll(file, bytes);
   bool closed = CloseHandle(file) != 0;
-  return closed && done == bytes.size();
+  return closed && written;
 }
 
 bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
@@ -280,15 +290,7 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
       return false;
   }
   if (file == INVALID_HANDLE_VALUE) return false;
-  bool ok = true;
-  size_t done = 0;
-  while (ok && done < bytes.size()) {
-    DWORD chunk = static_cast<DWORD>(bytes.size() - done > (1u << 30) ? (1u << 30) : bytes.size() - done);
-    DWORD written = 0;
-    ok = WriteFile(file, bytes.data() + done, chunk, &written, nullptr) && written > 0;
-    done += written;
-  }
-  ok = ok && FlushFileBuffers(file);
+  bool ok = WriteAll(file, bytes) && FlushFileBuffers(file);
   ok = CloseHandle(file) && ok;
   ok = ok && MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
   if (!ok) DeleteFileA(temp.c_str());
