@@ -270,8 +270,7 @@ std::string_view Tokenizer::NextTokenView() {
   // The rest of a line ends where the line's trim left it; only its start moves on.
   size_t next = n;
   while (next < rest.size() && IsWhite(rest[next])) ++next;
-  rest_begin_ += next;
-  if (rest_begin_ == rest_end_) rest_begin_ = rest_end_ = 0;
+  SetRest(rest.substr(next));
   // A token begins on a non-blank; only its end may need trimming.
   while (n > 0 && IsWhite(rest[n - 1])) --n;
   return rest.substr(0, n);

@@ -40,19 +40,13 @@ void Tokens::Refill(std::string_view text) {
   Clear();
   auto tokenizer = NewTokenizer();
   tokenizer->SetText(std::move(input));
-  // Each token goes to the end of the list, which is what Add after the last token does.
   while (tokenizer->HasMoreTokens()) {
     std::string_view token_text = tokenizer->NextTokenView();
-    Token* token = NewToken();
+    Token* token = Add();
     token->Text.assign(token_text);
     token->Kind = tokenizer->GetKind();
     token->Line = tokenizer->GetLineNumber();
-    token->prev = tail_;
-    if (tail_) tail_->next = token;
-    else head_ = token;
-    tail_ = token;
   }
-  current_ = tail_;
   tokenizer->Release();
 }
 
