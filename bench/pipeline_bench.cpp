@@ -18,32 +18,21 @@
 #include <string>
 
 #include "bench/generate.h"
+#include "bench/measure.h"
 #include "bench/pipeline.h"
 #include "platform/platform.h"
 
 namespace {
 
-constexpr size_t kMB = 1000 * 1000;
+using tavlen::bench::PeakResidentBytes;
 
-// The process's peak resident set in bytes (VmHWM), 0 when unknown.
-long long PeakResidentBytes() {
-  std::FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return 0;
-  char line[256];
-  long long kb = 0;
-  while (std::fgets(line, sizeof line, f))
-    if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atoll(line + 6);
-  std::fclose(f);
-  return kb * 1024;
-}
+constexpr size_t kMB = 1000 * 1000;
 
 double CpuSeconds() {
   timespec ts;
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
-
-long long PeakResidentBytes();
 
 double step_start = 0;
 void PrintStep(const char* step) {

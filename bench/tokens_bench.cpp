@@ -11,9 +11,12 @@
 #include <cstring>
 #include <string>
 
+#include "bench/measure.h"
 #include "converter/tokens.h"
 
 namespace {
+
+using tavlen::bench::PeakResidentBytes;
 
 // A deterministic program text of at least size bytes: procedures with declarations, loops,
 // conditions, every number form, strings, comments, constants and pointers.
@@ -73,18 +76,6 @@ void BM_RefillFresh(benchmark::State& state) {
   state.counters["tokens"] = static_cast<double>(count);
 }
 BENCHMARK(BM_RefillFresh)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// The process's peak resident set in bytes (VmHWM), 0 when unknown.
-long long PeakResidentBytes() {
-  std::FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return 0;
-  char line[256];
-  long long kb = 0;
-  while (std::fgets(line, sizeof line, f))
-    if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atoll(line + 6);
-  std::fclose(f);
-  return kb * 1024;
-}
 
 int PeakRss(size_t megabytes) {
   const std::string text = GenerateSource(megabytes * kMB);
