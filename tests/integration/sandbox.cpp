@@ -183,19 +183,4 @@ Result Sandbox::Run(const std::string& program, const std::vector<std::string>& 
   return result;
 }
 
-std::vector<std::string> Lines(const std::string& out) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < out.size()) {
-    size_t end = out.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back("<no CR LF>" + out.substr(start));
-      break;
-    }
-    lines.push_back(out.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
 }  // namespace sandbox

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/console_lines.h"
+
 namespace sandbox {
 
 struct Result {
@@ -65,6 +67,6 @@ class Sandbox {
 
 // Splits console output into lines that end with CR LF; a last piece without CR LF is kept
 // as a line of its own prefixed with "<no CR LF>".
-std::vector<std::string> Lines(const std::string& out);
+using tavlen::consoletest::Lines;
 
 }  // namespace sandbox

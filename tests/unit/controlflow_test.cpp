@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <random>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +14,7 @@
 #include "converter/tokens.h"
 #include "tests/unit/pass_fixture.h"
 #include "platform/platform.h"
+#include "tests/unit/node_run.h"
 
 namespace tavlen {
 namespace {
@@ -172,42 +169,9 @@ std::string ConvertProgram(const std::string& src) {
   return FinishJavaScript(run);
 }
 
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The framework's scripts, in the order in which the page loads them.
-std::string Framework() {
-  const std::string runtime = std::string(TAVLEN_SOURCE_DIR) + "/runtime/";
-  const std::string page = ReadWhole(runtime + "index.html");
-  static const std::regex script("<script src=\"(js/[^\"]+)\"></script>");
-  std::string all;
-  for (std::sregex_iterator m(page.begin(), page.end(), script), end; m != end; ++m)
-    all += ReadWhole(runtime + (*m)[1].str()) + "\n";
-  return all;
-}
-
 // What the script prints through the framework's cDebugger, one line per Debug.
 std::vector<std::string> RunUnderNode(const std::string& script) {
-  // Tests run in processes of their own, possibly at the same time as others.
-  std::string path = platform::TempFolder() + "tavlen_flow_test_" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-                     std::to_string(std::random_device{}()) + ".js";
-  EXPECT_TRUE(platform::WritePrivateFile(path, Framework() + script));
-  std::vector<std::string> lines;
-  auto node = platform::RunProgramWithOutput("node", {path}, "");
-  if (!node) {
-    ADD_FAILURE() << "node cannot be started";
-  } else {
-    while (node->IsRunning()) lines.push_back(node->ReadLine());
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    EXPECT_EQ(node->ExitCode(), 0) << script;
-  }
-  platform::DeleteFile(path);
-  return lines;
+  return noderun::RunScript(noderun::FrameworkScripts() + script, {}, script);
 }
 
 using Lines = std::vector<std::string>;

@@ -3,7 +3,6 @@
 // the runtime folder and the real framework.db rows.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -11,10 +10,10 @@
 #include "converter/finish.h"
 #include "converter/run.h"
 #include "converter/textpasses.h"
-#include "converter/textfile.h"
 #include "converter/tokenpasses/convert.h"
 #include "converter/tokenpasses/framework.h"
 #include "platform/platform.h"
+#include "tests/unit/node_run.h"
 
 namespace tavlen {
 namespace {
@@ -42,36 +41,14 @@ std::string Script(const std::string& source) {
 // What the script prints through Debug, one line per call, run after the framework's files
 // in the order in which the page loads them.
 Lines RunUnderNode(const std::string& script) {
-  const std::string runtime = std::string(TAVLEN_SOURCE_DIR) + "/runtime/";
-  const std::string page = LoadTextFile(runtime + "index.html");
-  EXPECT_FALSE(page.empty());
   std::string program =
       "process.on('uncaughtException', function (e) {\n"
       "  if (typeof TVL_EndOfProgram === 'function' && e instanceof TVL_EndOfProgram) return;\n"
       "  console.error(e); process.exit(3);\n"
-      "});\n";
-  for (size_t at = page.find("<script src=\"js/"); at != std::string::npos; at = page.find("<script src=\"js/", at + 1)) {
-    size_t from = at + 13, to = page.find('"', from);
-    const std::string file = LoadTextFile(runtime + page.substr(from, to - from));
-    EXPECT_FALSE(file.empty()) << page.substr(from, to - from);
-    program += file + "\n";
-  }
+      "});\n" +
+      noderun::FrameworkScripts();
   program += script;
-  std::string path = platform::TempFolder() + "tavlen_fw_test_" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-                     std::to_string(std::random_device{}()) + ".js";
-  EXPECT_TRUE(platform::WritePrivateFile(path, program));
-  Lines lines;
-  auto node = platform::RunProgramWithOutput("node", {path}, "");
-  if (!node) {
-    ADD_FAILURE() << "node cannot be started";
-  } else {
-    while (node->IsRunning()) lines.push_back(node->ReadLine());
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    EXPECT_EQ(node->ExitCode(), 0) << script;
-  }
-  platform::DeleteFile(path);
-  return lines;
+  return noderun::RunScript(program, {}, script);
 }
 
 TEST(FrameworkPrograms, ListOfNumbers) {

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "converter/tokenpasses/convert.h"
 #include "converter/tokenpasses/framework.h"
 #include "platform/platform.h"
+#include "tests/unit/node_run.h"
 
 namespace tavlen {
 namespace {
@@ -93,21 +93,7 @@ std::string ConvertProgram(const std::string& source) {
 
 // What the script shows in the page's debug element when it runs on the built system/ folder.
 std::vector<std::string> RunOnFramework(const std::string& script) {
-  std::vector<std::string> lines;
-  const std::string path = platform::TempFolder() + "tavlen_runtime_test_" +
-                           std::to_string(std::random_device{}()) + ".js";
-  EXPECT_TRUE(platform::WritePrivateFile(path, script));
-  auto node = platform::RunProgramWithOutput(
-      "node", {TAVLEN_SOURCE_DIR "/tests/js/run_program.js", TAVLEN_APP_DIR "/system", path}, "");
-  if (!node) {
-    ADD_FAILURE() << "node cannot be started";
-  } else {
-    while (node->IsRunning()) lines.push_back(node->ReadLine());
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    EXPECT_EQ(node->ExitCode(), 0) << script;
-  }
-  platform::DeleteFile(path);
-  return lines;
+  return noderun::RunScript(script, {TAVLEN_SOURCE_DIR "/tests/js/run_program.js", TAVLEN_APP_DIR "/system"}, script);
 }
 
 using Lines = std::vector<std::string>;

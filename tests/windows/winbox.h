@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/console_lines.h"
+
 namespace winbox {
 
 struct Result {
@@ -68,6 +70,6 @@ class Sandbox {
 
 // Splits console output into lines that end with CR LF; a last piece without CR LF is kept
 // as a line of its own prefixed with "<no CR LF>".
-std::vector<std::string> Lines(const std::string& out);
+using tavlen::consoletest::Lines;
 
 }  // namespace winbox
