@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "converter/tokenpasses/passtext.h"
 
 namespace tavlen {
 namespace {
@@ -15,9 +16,7 @@ void SetChar(std::string& text, char c) {
 }
 
 // A keyword token: an identifier whose lower-cased text is the keyword.
-bool IsKeyword(const Token& tok, const char* keyword) {
-  return tok.Kind == PBSC_Identifier && EqualsNoCase(tok.Text, keyword);
-}
+bool IsKeyword(const Token& tok, std::string_view keyword) { return passtext::IsKeyword(&tok, keyword); }
 
 // A header ends at the first line end or comment after it.
 bool IsHeaderEnd(const Token& tok) { return tok.Kind == PBSC_NewLine || tok.Kind == PBSC_Comment; }
@@ -92,7 +91,7 @@ void ConvertForHeader(Tokens& t, Token& forTok) {
 
   std::string start;
   while (Token* tok = t.StepForward()) {
-    if (EqualsNoCase(tok->Text, "to")) {
+    if (passtext::IsWord(tok->Text, "to")) {
       Tokens::Empty(*tok);
       break;
     }
@@ -105,7 +104,7 @@ void ConvertForHeader(Tokens& t, Token& forTok) {
   while (Token* next = t.NextToken()) {
     if (IsHeaderEnd(*next)) break;
     Token* tok = t.StepForward();
-    if (!inStep && EqualsNoCase(tok->Text, "step")) {
+    if (!inStep && passtext::IsWord(tok->Text, "step")) {
       Tokens::Empty(*tok);
       inStep = true;
       continue;

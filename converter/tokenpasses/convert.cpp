@@ -5,6 +5,7 @@
 
 #include "common/paths.h"
 #include "common/text.h"
+#include "converter/tokenpasses/passtext.h"
 #include "converter/tokenpasses/controlflow.h"
 #include "converter/tokenpasses/declarations.h"
 #include "converter/tokenpasses/framework.h"
@@ -15,13 +16,11 @@
 namespace tavlen {
 namespace {
 
-bool IsOther(const Token* tok, std::string_view text) {
-  return tok && tok->Kind == PBSC_Other && tok->Text == text;
-}
+using passtext::IsOther;
 
 // A one-letter type, in either case.
 bool IsTypeLetter(std::string_view text) {
-  return text.size() == 1 && std::string_view("bacwulifqds").find(LowerChar(text[0])) != std::string_view::npos;
+  return text.size() == 1 && std::string_view("bacwulifqds").find(passtext::Lower(text[0])) != std::string_view::npos;
 }
 
 struct ConstantRow {
@@ -51,10 +50,10 @@ constexpr ConstantRow kConstants[] = {
 };
 
 // Keywords after which a sign opens an expression: "ProcedureReturn -1" is no increment.
-bool TakesExpression(std::string_view lower) {
+bool TakesExpression(std::string_view word) {
   for (std::string_view k : {"procedurereturn", "debug", "case", "if", "elseif", "while", "until",
                              "select", "end", "enumeration"})
-    if (lower == k) return true;
+    if (passtext::IsWord(word, k)) return true;
   return false;
 }
 
@@ -150,8 +149,8 @@ void LineContinuation(Tokens& t) {
     if (tok->Kind != PBSC_NewLine || !tok->prev) continue;
     const std::string& before = tok->prev->Text;
     // Deleting makes the token before current, so a run of line ends all goes.
-    if (before == "," || before == "+" || before == "|" || EqualsNoCase(before, "and") ||
-        EqualsNoCase(before, "or") || EqualsNoCase(before, "xor"))
+    if (before == "," || before == "+" || before == "|" || passtext::IsWord(before, "and") ||
+        passtext::IsWord(before, "or") || passtext::IsWord(before, "xor"))
       t.Delete();
   }
 }
@@ -160,9 +159,8 @@ void ConstantTexts(Tokens& t) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
     if (tok->Kind != PBSC_Identifier || tok->Text.empty() || tok->Text[0] != '#') continue;
-    std::string lower = LCase(tok->Text);
     for (const ConstantRow& row : kConstants) {
-      if (row.Name == lower) {
+      if (passtext::IsWord(tok->Text, row.Name)) {
         tok->Text = row.Js;
         break;
       }
@@ -182,13 +180,13 @@ void PointerAndStringSuffixes(Tokens& t) {
 void DebuggerStatement(Tokens& t) {
   t.Reset();
   while (Token* tok = t.StepForward())
-    if (tok->Kind == PBSC_Identifier && EqualsNoCase(tok->Text, "calldebugger")) tok->Text = "debugger";
+    if (tok->Kind == PBSC_Identifier && passtext::IsWord(tok->Text, "calldebugger")) tok->Text = "debugger";
 }
 
 void DeclareLines(Tokens& t) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_Identifier || !EqualsNoCase(tok->Text, "declare")) continue;
+    if (tok->Kind != PBSC_Identifier || !passtext::IsWord(tok->Text, "declare")) continue;
     Tokens::Empty(*tok);
     for (Token* n = t.NextToken(); n && n->Kind != PBSC_NewLine; n = t.NextToken()) {
       t.StepForward();
@@ -200,7 +198,7 @@ void DeclareLines(Tokens& t) {
 void BoolRemoval(Tokens& t) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_Identifier || !EqualsNoCase(tok->Text, "bool")) continue;
+    if (tok->Kind != PBSC_Identifier || !passtext::IsWord(tok->Text, "bool")) continue;
     Tokens::Empty(*tok);
     // What Bool encloses is a comparison: its "=" and "<>" are JavaScript's "==" and "!=", so
     // that Bool(a = b) compares instead of assigning b to a.
@@ -233,7 +231,7 @@ void IncrementStatements(Tokens& t) {
     if (!name || !name->prev || name->prev->Kind != PBSC_NewLine) continue;
     // Only a variable at the start of a statement; a keyword such as ProcedureReturn or Case
     // keeps the sign of its expression.
-    if (name->Kind != PBSC_Identifier || TakesExpression(LCase(name->Text))) continue;
+    if (name->Kind != PBSC_Identifier || TakesExpression(name->Text)) continue;
     tok->Text += "=";
   }
 }
@@ -241,14 +239,15 @@ void IncrementStatements(Tokens& t) {
 void StringBackslashes(Tokens& t) {
   t.Reset();
   while (Token* tok = t.StepForward())
-    if (tok->Kind == PBSC_String) tok->Text = ReplaceString(tok->Text, "\\", "\\\\");
+    if (tok->Kind == PBSC_String && tok->Text.find('\\') != std::string::npos)
+      tok->Text = ReplaceString(tok->Text, "\\", "\\\\");
 }
 
 void DebuggerSwitches(Tokens& t) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
     if (tok->Kind != PBSC_Identifier) continue;
-    if (EqualsNoCase(tok->Text, "enabledebugger") || EqualsNoCase(tok->Text, "disabledebugger"))
+    if (passtext::IsWord(tok->Text, "enabledebugger") || passtext::IsWord(tok->Text, "disabledebugger"))
       tok->Text = "cDebugger." + tok->Text + "()";
   }
 }
@@ -297,13 +296,13 @@ void KeywordsAndOperators(Tokens& t) {
     if (tok->Kind == PBSC_Identifier) {
       const std::string& text = tok->Text;
       if (text.size() < 2 || text.size() > 8) continue;
-      if (EqualsNoCase(text, "true")) tok->Text = "true";
-      else if (EqualsNoCase(text, "false")) tok->Text = "false";
-      else if (EqualsNoCase(text, "break")) tok->Text = "break";
-      else if (EqualsNoCase(text, "continue")) tok->Text = "continue";
-      else if (EqualsNoCase(text, "or")) tok->Text = "||";
-      else if (EqualsNoCase(text, "and")) tok->Text = "&&";
-      else if (EqualsNoCase(text, "not")) tok->Text.assign(1, '!');  // a char, not a literal: GCC 12 warns falsely (-Wrestrict)
+      if (passtext::IsWord(text, "true")) tok->Text = "true";
+      else if (passtext::IsWord(text, "false")) tok->Text = "false";
+      else if (passtext::IsWord(text, "break")) tok->Text = "break";
+      else if (passtext::IsWord(text, "continue")) tok->Text = "continue";
+      else if (passtext::IsWord(text, "or")) tok->Text = "||";
+      else if (passtext::IsWord(text, "and")) tok->Text = "&&";
+      else if (passtext::IsWord(text, "not")) tok->Text.assign(1, '!');  // a char, not a literal: GCC 12 warns falsely (-Wrestrict)
     } else if (IsOther(tok, "\\")) {
       tok->Text = ".";  // structure field access
     }

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "common/text.h"
+#include "converter/tokenpasses/passtext.h"
 
 namespace tavlen {
 namespace {
@@ -16,9 +17,7 @@ void SetChar(std::string& text, char c) {
   text.push_back(c);
 }
 
-bool IsKeyword(const Token& tok, const char* keyword) {
-  return tok.Kind == PBSC_Identifier && EqualsNoCase(tok.Text, keyword);
-}
+bool IsKeyword(const Token& tok, std::string_view keyword) { return passtext::IsKeyword(&tok, keyword); }
 
 bool IsLineEnd(const Token& tok) { return tok.Kind == PBSC_NewLine || tok.Kind == PBSC_Comment; }
 
@@ -101,7 +100,7 @@ bool SignedInteger(Token* tok, int32_t& value) {
 int32_t BlockStep(Token* keyword) {
   for (Token* tok = keyword->next; tok && !IsLineEnd(*tok); tok = tok->next) {
     int32_t step = 1;
-    if (tok->Kind == PBSC_Identifier && EqualsNoCase(tok->Text, "step") && SignedInteger(tok->next, step)) {
+    if (tok->Kind == PBSC_Identifier && passtext::IsWord(tok->Text, "step") && SignedInteger(tok->next, step)) {
       Tokens::Empty(*tok);
       return step;
     }
@@ -204,7 +203,7 @@ void ConvertStaticVariables(Tokens& t) {
     tok->Text = "if (" + property + " === undefined)";
     Token* after = NextNonEmpty(nameTok);
     if (!after || after->Kind != PBSC_Other || after->Text != "=") nameTok->Text += " = 0";
-    while (!EqualsNoCase(t.Current()->Text, "endprocedure")) {
+    while (!passtext::IsWord(t.Current()->Text, "endprocedure")) {
       Token* use = t.StepForward();
       if (!use) break;
       if (use->Text == name) use->Text = "arguments.callee." + use->Text;
@@ -227,7 +226,7 @@ void ConvertEnumerations(Tokens& t) {
     }
     if (tok->Kind != PBSC_Identifier) continue;
     const std::string& word = tok->Text;
-    if (EqualsNoCase(word, "enumeration")) {
+    if (passtext::IsWord(word, "enumeration")) {
       inBlock = true;
       Tokens::Empty(*tok);
       Token* next = t.StepForward();
@@ -246,10 +245,10 @@ void ConvertEnumerations(Tokens& t) {
       }
       t.StepBack();
       step = BlockStep(tok);
-    } else if (EqualsNoCase(word, "endenumeration")) {
+    } else if (passtext::IsWord(word, "endenumeration")) {
       inBlock = false;
       Tokens::Empty(*tok);
-    } else if (EqualsNoCase(word, "pb_compiler_enumerationvalue")) {
+    } else if (passtext::IsWord(word, "pb_compiler_enumerationvalue")) {
       Tokens::Empty(*tok);
     } else if (!tok->Text.empty() && tok->Text[0] == '#') {
       std::string name = tok->Text.substr(1);
@@ -277,7 +276,7 @@ bool ConvertStructures(Run& run) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
     if (tok->Kind != PBSC_Identifier) continue;
-    if (EqualsNoCase(tok->Text, "structure")) {
+    if (passtext::IsWord(tok->Text, "structure")) {
       inStructure = true;
       Tokens::Empty(*tok);
       Token* nameTok = t.StepForward();
@@ -286,14 +285,14 @@ bool ConvertStructures(Run& run) {
       structureNames.insert(structureName);
       constructor = "var " + structureName + " = (function () { \nfunction " + structureName + "() { \n";
       Tokens::Empty(*nameTok);
-    } else if (EqualsNoCase(tok->Text, "endstructure")) {
+    } else if (passtext::IsWord(tok->Text, "endstructure")) {
       inStructure = false;
       tok->Text = constructor + "} return " + structureName + ";})();";
       tok->Kind = PBSC_Other;
       constructor.clear();
     } else if (inStructure && !structureNames.count(tok->Text)) {
       std::string field = tok->Text;
-      if (EqualsNoCase(field, "list")) {
+      if (passtext::IsWord(field, "list")) {
         AddMessage(run, "", 0);
         AddMessage(run, "Line " + std::to_string(tok->Line) + ": LinkedLists in Structures are not supported (yet)", 0);
         AddMessage(run, "", 1);
@@ -320,7 +319,7 @@ bool ConvertStructures(Run& run) {
 }
 
 void ConvertDimArrays(Tokens& t) {
-  std::unordered_set<std::string> arrayNames(512);
+  passtext::NameSet arrayNames;
 
   // Walk 1: the declarations.
   t.Reset();
@@ -330,7 +329,7 @@ void ConvertDimArrays(Tokens& t) {
     Token* nameTok = t.StepForward();
     if (!nameTok) break;
     std::string name = nameTok->Text;
-    arrayNames.insert(name);
+    arrayNames.Insert(name);
     std::string declaration = "var " + name + " = new Array(";
     Tokens::Empty(*nameTok);
     if (t.NextTokenIs("")) t.StepForward();
@@ -382,8 +381,11 @@ void ConvertDimArrays(Tokens& t) {
   // converted as the walk reaches it.
   t.Reset();
   while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_Identifier || !arrayNames.count(tok->Text)) continue;
-    if (t.NextTokenIs("(")) {
+    // Only a name followed by "(" is an access; the cheap test goes before the lookup.
+    if (tok->Kind != PBSC_Identifier || !tok->next || !passtext::IsChar(tok->next->Text, '(') ||
+        !arrayNames.Holds(tok->Text))
+      continue;
+    {
       Token* open = t.StepForward();
       if (ClosingParenthesis(open->next)) {
         Tokens::Empty(*open);

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "common/text.h"
+#include "converter/tokenpasses/passtext.h"
 #include "platform/platform.h"
 
 namespace tavlen {
@@ -76,13 +77,15 @@ void RewriteEnd(Tokens& t, const std::string& library) {
 
 void MapFunctions(Tokens& t, const FrameworkSource& source) {
   std::unordered_map<std::string, std::string> functions(kHashSlots);
+  passtext::NameFilter filter;
   source.ForEachFunction([&](const std::string& library, const std::string& function) {
     functions[function] = library;  // a later row with the same name wins
+    filter.Add(function);
   });
   if (functions.empty()) return;
   t.Reset();
   while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_Identifier) continue;
+    if (tok->Kind != PBSC_Identifier || !filter.MayHold(tok->Text)) continue;
     auto found = functions.find(tok->Text);
     if (found == functions.end()) continue;
     const std::string& library = found->second;
@@ -90,20 +93,24 @@ void MapFunctions(Tokens& t, const FrameworkSource& source) {
       tok->Text = "c" + library + "." + tok->Text;
       continue;
     }
-    std::string word = LCase(tok->Text);
-    if (word == "read") RewriteRead(t, library);
-    else if (word == "restore") RewriteRestore(t, library);
-    else if (word == "end") RewriteEnd(t, library);
+    if (passtext::IsWord(tok->Text, "read")) RewriteRead(t, library);
+    else if (passtext::IsWord(tok->Text, "restore")) RewriteRestore(t, library);
+    else if (passtext::IsWord(tok->Text, "end")) RewriteEnd(t, library);
   }
 }
 
 void MapConstants(Tokens& t, const FrameworkSource& source) {
   std::unordered_set<std::string> constants(kHashSlots);
-  source.ForEachConstant([&](const std::string& constant) { constants.insert("#" + constant); });
+  passtext::NameFilter filter;
+  source.ForEachConstant([&](const std::string& constant) {
+    const std::string name = "#" + constant;
+    constants.insert(name);
+    filter.Add(name);
+  });
   if (constants.empty()) return;
   t.Reset();
   while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_Identifier || !constants.count(tok->Text)) continue;
+    if (tok->Kind != PBSC_Identifier || !filter.MayHold(tok->Text) || !constants.count(tok->Text)) continue;
     tok->Text = "cConstants." + tok->Text.substr(1);
     tok->Kind = PBSC_Number;
   }
@@ -113,7 +120,7 @@ void MapDirectives(Tokens& t) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
     if (tok->Kind != PBSC_Identifier) continue;
-    if (EqualsNoCase(tok->Text, "enableexplicit") || EqualsNoCase(tok->Text, "disableexplicit"))
+    if (passtext::IsWord(tok->Text, "enableexplicit") || passtext::IsWord(tok->Text, "disableexplicit"))
       tok->Text = "cCompilerDirectives." + tok->Text;
   }
 }

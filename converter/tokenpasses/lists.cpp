@@ -50,16 +50,6 @@ void CloseStatement(Tokens& t, Token* after, const std::string& text) {
   t.ReturnTo(after);
 }
 
-bool IsKeyword(const Token* token, const char* word) {
-  return token->Kind == PBSC_Identifier && EqualsNoCase(token->Text, word);
-}
-
-const std::string& Lowered(std::string& buffer, const std::string& text) {
-  buffer.resize(text.size());
-  for (size_t i = 0; i < text.size(); ++i) buffer[i] = LowerChar(text[i]);
-  return buffer;
-}
-
 bool StepEmpty(Tokens& t, int times) {
   for (int i = 0; i < times; ++i) {
     Token* token = StepWithin(t);
@@ -78,14 +68,14 @@ bool StepClear(Tokens& t, int times) {
   return true;
 }
 
-void CollectDeclarations(Tokens& t, const char* keyword, Declared& declared) {
+void CollectDeclarations(Tokens& t, std::string_view keyword, Declared& declared) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
     if (!IsKeyword(tok, keyword)) continue;
     Token* name = StepWithin(t);
     if (!name) continue;
     const std::string n = name->Text;
-    declared.names.insert(n);
+    declared.names.Insert(n);
     while (Token* cur = StepWithin(t)) {
       if (cur->Text == ".") {
         Token* structure = StepWithin(t);
@@ -118,11 +108,12 @@ using Lists = Declared;
 void ConvertAccesses(Tokens& t, const Lists& lists) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_Identifier || !lists.names.count(tok->Text)) continue;
+    if (tok->Kind != PBSC_Identifier) continue;
     Token* open = tok->next;
-    if (!open || open->Text != "(") continue;
+    if (!open || !passtext::IsChar(open->Text, '(')) continue;
     Token* close = open->next;
-    if (!close || close->Text != ")") continue;
+    if (!close || !passtext::IsChar(close->Text, ')')) continue;
+    if (!lists.Holds(tok->Text)) continue;
     Token* eq = close->next;
     Value value = Value::None;
     // A list declared without a type has no entry and is only ever read.
@@ -158,14 +149,26 @@ bool FlagsFollow(const Token* argument) {
 // The command's argument with its element read removed: the list's name.
 std::string ArgumentName(const Token* argument) { return ReplaceString(argument->Text, ".getData()", ""); }
 
+// The list command that text names, in lower case; "" for none.
+std::string_view ListCommand(std::string_view text) {
+  static constexpr std::string_view kCommands[] = {
+      "newlist",     "addelement",    "listsize",      "clearlist",           "listindex",
+      "firstelement", "nextelement",  "previouselement", "lastelement",       "deleteelement",
+      "csort.randomizelist", "selectelement", "foreach"};
+  // The shortest command is "NewList", the longest "cSort.RandomizeList".
+  if (text.size() < 7 || text.size() > 19) return {};
+  const char first = passtext::Lower(text[0]);
+  for (std::string_view command : kCommands)
+    if (command[0] == first && passtext::IsWord(text, command)) return command;
+  return {};
+}
+
 void ConvertStatements(Tokens& t, const Lists& lists) {
-  std::string buffer, k;
   t.Reset();
   while (Token* tok = t.StepForward()) {
-    // The shortest command is "NewList", the longest "cSort.RandomizeList".
-    if (tok->Kind != PBSC_Identifier || tok->Text.size() < 7 || tok->Text.size() > 19) continue;
-    const std::string& word = Lowered(buffer, tok->Text);
-    k = tok->Text;
+    if (tok->Kind != PBSC_Identifier) continue;
+    const std::string_view word = ListCommand(tok->Text);
+    if (word.empty()) continue;
     if (word == "newlist") {
       Tokens::Empty(*tok);
       Token* name = StepWithin(t);
@@ -197,6 +200,7 @@ void ConvertStatements(Tokens& t, const Lists& lists) {
     } else if (word == "listsize" || word == "clearlist" || word == "listindex" || word == "firstelement" ||
                word == "nextelement" || word == "previouselement" || word == "lastelement" ||
                word == "deleteelement" || word == "csort.randomizelist" || word == "selectelement") {
+      const std::string k = tok->Text;
       Tokens::Empty(*tok);
       if (!StepEmpty(t)) continue;
       Token* argument = StepWithin(t);

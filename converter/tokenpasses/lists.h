@@ -4,8 +4,8 @@
 #pragma once
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
+#include "converter/tokenpasses/passtext.h"
 #include "converter/tokens.h"
 
 namespace tavlen {
@@ -31,10 +31,7 @@ Value ValueAfter(const Token* eq);
 // line end or comment, or the end of the tokens) and makes after current again.
 void CloseStatement(Tokens& t, Token* after, const std::string& text);
 
-// True when token is the keyword word (an identifier, compared without case).
-bool IsKeyword(const Token* token, const char* word);
-// The lower-cased text into a buffer kept across tokens, so no token costs an allocation.
-const std::string& Lowered(std::string& buffer, const std::string& text);
+using passtext::IsKeyword;  // the keyword is given in lower case
 // Steps and empties (or clears the text of) the next token of the statement, up to times
 // tokens; false when the statement ended first.
 bool StepEmpty(Tokens& t, int times = 1);
@@ -44,17 +41,20 @@ bool StepClear(Tokens& t, int times = 1);
 // (kNoStruct for a basic element type).
 inline const std::string kNoStruct = "nostruct";
 struct Declared {
-  std::unordered_set<std::string> names{512};
+  passtext::NameSet names;
   std::unordered_map<std::string, std::string> structures{512};
 
-  std::string StructureOf(const std::string& name) const {
+  bool Holds(const std::string& text) const { return names.Holds(text); }
+  // The structure of a declared name; "" when none was given.
+  const std::string& StructureOf(const std::string& name) const {
+    static const std::string none;
     auto found = structures.find(name);
-    return found == structures.end() ? "" : found->second;
+    return found == structures.end() ? none : found->second;
   }
 };
 // Collects every declaration made with keyword ("newlist", "newmap") and empties the type
 // that follows the name, so the name is followed directly by the line end.
-void CollectDeclarations(Tokens& t, const char* keyword, Declared& declared);
+void CollectDeclarations(Tokens& t, std::string_view keyword, Declared& declared);
 
 }  // namespace elements
 

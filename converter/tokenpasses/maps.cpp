@@ -29,9 +29,9 @@ Token* MatchingClose(Token* open) {
 void ConvertAccesses(Tokens& t, const Maps& maps) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_Identifier || !maps.names.count(tok->Text)) continue;
+    if (tok->Kind != PBSC_Identifier) continue;
     Token* open = tok->next;
-    if (!open || open->Text != "(") continue;
+    if (!open || !passtext::IsChar(open->Text, '(') || !maps.Holds(tok->Text)) continue;
     Token* close = MatchingClose(open);
     if (!close) continue;
     const std::string n = tok->Text;
@@ -92,18 +92,30 @@ void ConvertAccesses(Tokens& t, const Maps& maps) {
   }
 }
 
+// The map command that text names, in lower case; "" for none.
+std::string_view MapCommand(std::string_view text) {
+  static constexpr std::string_view kCommands[] = {"newmap", "cmap.addmapelement", "cmap.findmapelement",
+                                                   "cmap.mapkey", "cmap.mapsize"};
+  // The shortest command is "NewMap", the longest "cMap.FindMapElement".
+  if (text.size() < 6 || text.size() > 19) return {};
+  const char first = passtext::Lower(text[0]);
+  if (first != 'n' && first != 'c') return {};
+  for (std::string_view command : kCommands)
+    if (passtext::IsWord(text, command)) return command;
+  return {};
+}
+
 void ConvertStatements(Tokens& t, const Maps& maps) {
-  std::string buffer;
   t.Reset();
   while (Token* tok = t.StepForward()) {
-    // The shortest command is "NewMap", the longest "cMap.FindMapElement".
-    if (tok->Kind != PBSC_Identifier || tok->Text.size() < 6 || tok->Text.size() > 19) continue;
-    const std::string& word = Lowered(buffer, tok->Text);
+    if (tok->Kind != PBSC_Identifier) continue;
+    const std::string_view word = MapCommand(tok->Text);
+    if (word.empty()) continue;
     if (word == "newmap") {
       Tokens::Empty(*tok);
       Token* name = StepWithin(t);
       if (!name) continue;
-      const std::string s = maps.StructureOf(name->Text);
+      const std::string& s = maps.StructureOf(name->Text);
       if (s == kNoStruct || s.empty()) name->Text += " = new cMap(); ";
       else name->Text += " = new cMap(" + s + "); ";
       if (t.NextTokenIs(".")) {

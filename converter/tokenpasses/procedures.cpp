@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "converter/tokenpasses/passtext.h"
 
 namespace tavlen {
 namespace {
@@ -50,13 +51,13 @@ void ConvertProcedures(Tokens& t) {
   while (Token* tok = t.StepForward()) {
     if (tok->Kind == PBSC_Identifier) {
       const std::string& word = tok->Text;
-      if (EqualsNoCase(word, "procedure") || EqualsNoCase(word, "proceduredll") ||
-          EqualsNoCase(word, "procedurecdll")) {
+      if (passtext::IsWord(word, "procedure") || passtext::IsWord(word, "proceduredll") ||
+          passtext::IsWord(word, "procedurecdll")) {
         tok->Text = "function";
         inHead = true;
-      } else if (EqualsNoCase(word, "procedurereturn")) {
+      } else if (passtext::IsWord(word, "procedurereturn")) {
         tok->Text = "return";
-      } else if (EqualsNoCase(word, "endprocedure")) {
+      } else if (passtext::IsWord(word, "endprocedure")) {
         SetChar(tok->Text, '}');
       } else if (inParameters && !tok->Text.empty()) {
         // (An identifier whose text is already cleared is the structure type of the
@@ -93,7 +94,7 @@ void ConvertDebug(Tokens& t) {
   bool inDebug = false;
   t.Reset();
   while (Token* tok = t.StepForward()) {
-    if (tok->Kind == PBSC_Identifier && EqualsNoCase(tok->Text, "debug")) {
+    if (tok->Kind == PBSC_Identifier && passtext::IsWord(tok->Text, "debug")) {
       inDebug = true;
       tok->Text = "cDebugger." + tok->Text + " (";
     } else if (inDebug && tok->Kind == PBSC_Comment) {
@@ -111,7 +112,7 @@ void ConvertDebug(Tokens& t) {
 void RemoveAddressOperators(Tokens& t) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
-    if (tok->Text != "@") continue;
+    if (!passtext::IsChar(tok->Text, '@')) continue;
     Tokens::ClearText(*tok);
     t.StepForward();
     t.StepForward();
@@ -131,8 +132,8 @@ void ConvertComments(Tokens& t) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
     if (tok->Kind == PBSC_Identifier) {
-      if (EqualsNoCase(tok->Text, "TVL_Converter_Begin_Raw")) raw = true;
-      else if (EqualsNoCase(tok->Text, "TVL_Converter_End_Raw")) raw = false;
+      if (passtext::IsWord(tok->Text, "tvl_converter_begin_raw")) raw = true;
+      else if (passtext::IsWord(tok->Text, "tvl_converter_end_raw")) raw = false;
     } else if (tok->Kind == PBSC_Comment && !raw) {
       tok->Text = "// " + tok->Text;
     }
