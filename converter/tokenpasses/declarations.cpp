@@ -220,7 +220,7 @@ void ConvertEnumerations(Tokens& t) {
   std::unordered_map<std::string, Counter> counters(512);
   t.Reset();
   while (Token* tok = t.StepForward()) {
-    if (tok->Kind == PBSC_Other && tok->Text == "#") {
+    if (passtext::IsOther(tok, "#")) {
       Tokens::Empty(*tok);
       continue;
     }

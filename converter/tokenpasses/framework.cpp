@@ -75,54 +75,51 @@ void RewriteEnd(Tokens& t, const std::string& library) {
   close->Text.assign(1, ')');  // a char, not a literal: GCC 12 warns falsely (-Wrestrict)
 }
 
-void MapFunctions(Tokens& t, const FrameworkSource& source) {
-  std::unordered_map<std::string, std::string> functions(kHashSlots);
+// The framework's functions by name, each with its library.
+struct Functions {
+  std::unordered_map<std::string, std::string> libraries{kHashSlots};
   passtext::NameFilter filter;
-  source.ForEachFunction([&](const std::string& library, const std::string& function) {
-    functions[function] = library;  // a later row with the same name wins
-    filter.Add(function);
-  });
-  if (functions.empty()) return;
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_Identifier || !filter.MayHold(tok->Text)) continue;
-    auto found = functions.find(tok->Text);
-    if (found == functions.end()) continue;
-    const std::string& library = found->second;
-    if (t.NextTokenIs("(")) {
-      tok->Text = "c" + library + "." + tok->Text;
-      continue;
-    }
-    if (passtext::IsWord(tok->Text, "read")) RewriteRead(t, library);
-    else if (passtext::IsWord(tok->Text, "restore")) RewriteRestore(t, library);
-    else if (passtext::IsWord(tok->Text, "end")) RewriteEnd(t, library);
+
+  const std::string* LibraryOf(const std::string& name) const {
+    if (!filter.MayHold(name)) return nullptr;
+    auto found = libraries.find(name);
+    return found == libraries.end() ? nullptr : &found->second;
   }
+};
+
+// The framework's constants, each with its "#".
+struct Constants {
+  std::unordered_set<std::string> names{kHashSlots};
+  passtext::NameFilter filter;
+
+  bool Holds(const std::string& text) const { return filter.MayHold(text) && names.count(text) != 0; }
+};
+
+// A call of a listed function; Read, Restore and End without "(" take their special forms,
+// which rewrite the rest of their statement and move the cursor over it.
+void MapFunction(Tokens& t, Token* tok, const Functions& functions) {
+  const std::string* found = functions.LibraryOf(tok->Text);
+  if (!found) return;
+  const std::string& library = *found;
+  if (t.NextTokenIs("(")) {
+    tok->Text = "c" + library + "." + tok->Text;
+    return;
+  }
+  if (passtext::IsWord(tok->Text, "read")) RewriteRead(t, library);
+  else if (passtext::IsWord(tok->Text, "restore")) RewriteRestore(t, library);
+  else if (passtext::IsWord(tok->Text, "end")) RewriteEnd(t, library);
 }
 
-void MapConstants(Tokens& t, const FrameworkSource& source) {
-  std::unordered_set<std::string> constants(kHashSlots);
-  passtext::NameFilter filter;
-  source.ForEachConstant([&](const std::string& constant) {
-    const std::string name = "#" + constant;
-    constants.insert(name);
-    filter.Add(name);
-  });
-  if (constants.empty()) return;
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_Identifier || !filter.MayHold(tok->Text) || !constants.count(tok->Text)) continue;
-    tok->Text = "cConstants." + tok->Text.substr(1);
-    tok->Kind = PBSC_Number;
+// A listed constant, or an EnableExplicit/DisableExplicit directive: both are single tokens.
+void MapConstantOrDirective(Token& tok, const Constants& constants) {
+  if (tok.Kind != PBSC_Identifier) return;
+  if (!constants.names.empty() && constants.Holds(tok.Text)) {
+    tok.Text = "cConstants." + tok.Text.substr(1);
+    tok.Kind = PBSC_Number;
+    return;
   }
-}
-
-void MapDirectives(Tokens& t) {
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_Identifier) continue;
-    if (passtext::IsWord(tok->Text, "enableexplicit") || passtext::IsWord(tok->Text, "disableexplicit"))
-      tok->Text = "cCompilerDirectives." + tok->Text;
-  }
+  if (passtext::IsWord(tok.Text, "enableexplicit") || passtext::IsWord(tok.Text, "disableexplicit"))
+    tok.Text = "cCompilerDirectives." + tok.Text;
 }
 
 // SQLite takes file names in UTF-8 on Windows and as the path's own bytes on POSIX.
@@ -138,9 +135,30 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
 }  // namespace
 
 void MapFrameworkNames(Tokens& t, const FrameworkSource& source) {
-  MapFunctions(t, source);
-  MapConstants(t, source);
-  MapDirectives(t);
+  Functions functions;
+  source.ForEachFunction([&](const std::string& library, const std::string& function) {
+    functions.libraries[function] = library;  // a later row with the same name wins
+    functions.filter.Add(function);
+  });
+  Constants constants;
+  source.ForEachConstant([&](const std::string& constant) {
+    const std::string name = "#" + constant;
+    constants.names.insert(name);
+    constants.filter.Add(name);
+  });
+  // One walk maps functions first, then constants and directives. The function forms read
+  // only the tokens from their own on, and a constant or directive is its token alone, so
+  // mapping each token for those once the function forms are done with it (the tokens a
+  // form moved the cursor over included) gives what a walk for each mapping in turn gives.
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (tok->Kind != PBSC_Identifier) continue;
+    if (!functions.libraries.empty()) MapFunction(t, tok, functions);
+    for (Token* passed = tok;; passed = passed->next) {
+      MapConstantOrDirective(*passed, constants);
+      if (passed == t.Current()) break;
+    }
+  }
 }
 
 void SqliteFrameworkSource::Query(const char* query, int columns,

@@ -149,17 +149,24 @@ bool FlagsFollow(const Token* argument) {
 // The command's argument with its element read removed: the list's name.
 std::string ArgumentName(const Token* argument) { return ReplaceString(argument->Text, ".getData()", ""); }
 
-// The list command that text names, in lower case; "" for none.
+// The list command that text names, in lower case; "" for none. The length picks the
+// one or two commands it can be.
 std::string_view ListCommand(std::string_view text) {
-  static constexpr std::string_view kCommands[] = {
-      "newlist",     "addelement",    "listsize",      "clearlist",           "listindex",
-      "firstelement", "nextelement",  "previouselement", "lastelement",       "deleteelement",
-      "csort.randomizelist", "selectelement", "foreach"};
-  // The shortest command is "NewList", the longest "cSort.RandomizeList".
-  if (text.size() < 7 || text.size() > 19) return {};
-  const char first = passtext::Lower(text[0]);
-  for (std::string_view command : kCommands)
-    if (command[0] == first && passtext::IsWord(text, command)) return command;
+  std::string_view a, b;
+  switch (text.size()) {
+    case 7: a = "newlist", b = "foreach"; break;
+    case 8: a = "listsize"; break;
+    case 9: a = "clearlist", b = "listindex"; break;
+    case 10: a = "addelement"; break;
+    case 11: a = "nextelement", b = "lastelement"; break;
+    case 12: a = "firstelement"; break;
+    case 13: a = "deleteelement", b = "selectelement"; break;
+    case 15: a = "previouselement"; break;
+    case 19: a = "csort.randomizelist"; break;
+    default: return {};
+  }
+  if (passtext::IsWord(text, a)) return a;
+  if (!b.empty() && passtext::IsWord(text, b)) return b;
   return {};
 }
 

@@ -66,6 +66,8 @@ void ConvertProcedures(Tokens& t) {
         else parameters.push_back(Parameter{tok->Text, "", ""});
       }
     } else if (tok->Kind == PBSC_Other) {
+      // Outside a procedure head only the last case can hold, and it changes nothing there.
+      if (!inHead && !inParameters && !awaitingDefault) continue;
       if (tok->Text == "=" && inParameters) {
         if (!parameters.empty()) SetChar(parameters.back().equals, '=');
         Tokens::ClearText(*tok);

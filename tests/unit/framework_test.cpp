@@ -74,6 +74,19 @@ TEST(FrameworkNames, ReadRestoreEnd) {
   for (const Case& c : cases) EXPECT_EQ(Mapped(c.source), c.expected) << c.source;
 }
 
+// The tokens that Read, Restore and End rewrite or pass over are still mapped as constants
+// and directives, from their texts after the rewrite.
+TEST(FrameworkNames, FunctionFormsAndConstantsTogether) {
+  const Case cases[] = {
+      {"End #PB_Window_Normal", J({"cSystem.End(", "cConstants.PB_Window_Normal", ")"})},
+      {"End EnableExplicit", J({"cSystem.End(", "cCompilerDirectives.EnableExplicit", ")"})},
+      {"Restore EnableExplicit", J({"", "cData.Restore(TVL_Label_EnableExplicit)"})},
+      {"Read EnableExplicit", J({"", "EnableExplicit = cData.Read()"})},
+      {"Read x : w = #PB_Window_Normal", J({"", "x = cData.Read()", "\n", "w", "=", "cConstants.PB_Window_Normal"})},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Mapped(c.source), c.expected) << c.source;
+}
+
 TEST(FrameworkNames, ConstantsAndDirectives) {
   Tokens t;
   fwtest::Arrive(t, "w = #PB_Window_Normal + #pb_window_normal + #Other\nEnableExplicit\ndisableEXPLICIT");
