@@ -378,7 +378,8 @@ void ConvertDimArrays(Tokens& t) {
   }
 
   // Walk 2: element accesses, wherever the name stands; an access inside an index is
-  // converted as the walk reaches it.
+  // converted as the walk reaches it. Without arrays there is none.
+  if (arrayNames.Empty()) return;
   t.Reset();
   while (Token* tok = t.StepForward()) {
     // Only a name followed by "(" is an access; the cheap test goes before the lookup.

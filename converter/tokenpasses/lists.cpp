@@ -235,7 +235,7 @@ void ConvertStatements(Tokens& t, const Lists& lists) {
 void ConvertLinkedLists(Tokens& t) {
   Lists lists;
   CollectDeclarations(t, "newlist", lists);
-  ConvertAccesses(t, lists);
+  if (!lists.names.Empty()) ConvertAccesses(t, lists);  // without lists there is no access
   ConvertStatements(t, lists);
 }
 

@@ -170,7 +170,7 @@ void ConvertStatements(Tokens& t, const Maps& maps) {
 void ConvertMaps(Tokens& t) {
   Maps maps;
   CollectDeclarations(t, "newmap", maps);
-  ConvertAccesses(t, maps);
+  if (!maps.names.Empty()) ConvertAccesses(t, maps);  // without maps there is no access
   ConvertStatements(t, maps);
 }
 

@@ -76,6 +76,7 @@ class NameSet {
     filter_.Add(name);
   }
   bool Holds(const std::string& text) const { return filter_.MayHold(text) && names_.count(text) != 0; }
+  bool Empty() const { return names_.empty(); }
 
  private:
   std::unordered_set<std::string> names_;
