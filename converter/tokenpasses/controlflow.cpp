@@ -59,21 +59,33 @@ void CollectCondition(Tokens& t, std::string& text) {
 const char kSelectValue[] = "cCommon.TVL_Select";
 
 // Whether the Select block that sel opens has a Case with To among its own Case lines
-// (those of nested blocks do not count). Looks ahead without moving the cursor.
-bool HasRangeCase(const Token& sel) {
+// (those of nested blocks do not count). Looks ahead without moving the cursor, over tokens
+// that still lack the "break;" lines the walk puts before a Case or Default that is not the
+// first of its block: each of those lines ends a Case line, so the look-ahead keeps the
+// first-case state of the blocks it enters in open.
+bool HasRangeCase(const Token& sel, std::vector<bool>& open) {
+  open.assign(1, true);
   int depth = 0;
   bool inCase = false;
   for (const Token* tok = sel.next; tok; tok = tok->next) {
     if (IsKeyword(*tok, "select")) {
       ++depth;
+      open.push_back(true);
     } else if (IsKeyword(*tok, "endselect")) {
       if (depth-- == 0) return false;
-    } else if (depth == 0 && IsKeyword(*tok, "case")) {
-      inCase = true;
-    } else if (IsHeaderEnd(*tok)) {
-      inCase = false;
-    } else if (inCase && IsKeyword(*tok, "to")) {
-      return true;
+      open.pop_back();
+    } else {
+      if (IsKeyword(*tok, "case") || IsKeyword(*tok, "default")) {
+        if (!open.back()) inCase = false;  // the line end of its "break;" line
+        open.back() = false;
+      }
+      if (depth == 0 && IsKeyword(*tok, "case")) {
+        inCase = true;
+      } else if (IsHeaderEnd(*tok)) {
+        inCase = false;
+      } else if (inCase && IsKeyword(*tok, "to")) {
+        return true;
+      }
     }
   }
   return false;
@@ -149,33 +161,7 @@ void ConvertIfBlocks(Tokens& t) {
 }
 
 void ConvertSelectBlocks(Tokens& t) {
-  // Walk 1: a "break;" line before every Case and Default but the first of its block. Each
-  // open block has its own first-case state, so a nested block neither gets a break before
-  // its own first case nor takes away the break that the outer block's next case needs.
-  std::vector<bool> firstCase{true};
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
-    if (IsKeyword(*tok, "select")) {
-      firstCase.push_back(true);
-    } else if (IsKeyword(*tok, "endselect")) {
-      if (firstCase.size() > 1) firstCase.pop_back();
-      else firstCase.back() = true;
-    } else if (IsKeyword(*tok, "case") || IsKeyword(*tok, "default")) {
-      if (!firstCase.back()) {
-        Token* brk = t.InsertBefore();
-        brk->Text = "break;";
-        brk->Kind = PBSC_Identifier;
-        t.StepForward();
-        Token* lineEnd = t.InsertBefore();
-        SetChar(lineEnd->Text, '\n');
-        lineEnd->Kind = PBSC_NewLine;
-        t.StepForward();
-      }
-      firstCase.back() = false;
-    }
-  }
-
-  // Walk 2: the texts. A Case with several values becomes one JavaScript label per value
+  // The texts. A Case with several values becomes one JavaScript label per value
   // ("case 1: case 2:"), since "case 1, 2:" would match only the last value. A range
   // "a To b" becomes a label that equals the switch value only inside the range; its block
   // keeps the value in kSelectValue for that. Nested blocks overwrite it harmlessly: a
@@ -184,14 +170,15 @@ void ConvertSelectBlocks(Tokens& t) {
   bool headOpen = false, caseOpen = false, caseValues = false, rangeOpen = false;
   int depth = 0;
   Token* pieceStart = nullptr;  // the first token of the current value of a Case line
+  std::vector<bool> lookAhead;  // the first-case states of HasRangeCase
   auto endPiece = [&](Token* last) {
     if (rangeOpen && last) last->Text += " ? " + value + " : NaN)";
     rangeOpen = false;
   };
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
+  // Gives tok its text; every token before it has had its own.
+  auto convert = [&](Token* tok) {
     if (IsKeyword(*tok, "select")) {
-      tok->Text = HasRangeCase(*tok) ? "switch (" + value + " = " : "switch (";
+      tok->Text = HasRangeCase(*tok, lookAhead) ? "switch (" + value + " = " : "switch (";
       headOpen = true;
     } else if (IsKeyword(*tok, "case")) {
       tok->Text = "case";
@@ -227,6 +214,36 @@ void ConvertSelectBlocks(Tokens& t) {
         pieceStart = tok->next;
       }
     }
+  };
+
+  // One walk: a "break;" line goes before every Case and Default but the first of its
+  // block, and then each token, the new ones included, gets its text. Each open block has
+  // its own first-case state, so a nested block neither gets a break before its own first
+  // case nor takes away the break that the outer block's next case needs.
+  std::vector<bool> firstCase{true};
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (IsKeyword(*tok, "select")) {
+      firstCase.push_back(true);
+    } else if (IsKeyword(*tok, "endselect")) {
+      if (firstCase.size() > 1) firstCase.pop_back();
+      else firstCase.back() = true;
+    } else if (IsKeyword(*tok, "case") || IsKeyword(*tok, "default")) {
+      if (!firstCase.back()) {
+        Token* brk = t.InsertBefore();
+        brk->Text = "break;";
+        brk->Kind = PBSC_Identifier;
+        t.StepForward();
+        Token* lineEnd = t.InsertBefore();
+        SetChar(lineEnd->Text, '\n');
+        lineEnd->Kind = PBSC_NewLine;
+        t.StepForward();
+        convert(brk);
+        convert(lineEnd);
+      }
+      firstCase.back() = false;
+    }
+    convert(tok);
   }
 }
 

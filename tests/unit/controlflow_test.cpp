@@ -78,6 +78,13 @@ TEST(ConvertSelectBlocks, NestedBlocksKeepTheirOwnFirstCase) {
                "\n", "case", "20:", "\n", "}", "\n", "break;", "\n", "case", "2:", "\n", "}"}));
 }
 
+TEST(ConvertSelectBlocks, BreakLinesEndCaseLinesBeforeTheRangeLookAhead) {
+  // The break line put before Default ends the Case line, so the To after Default is no range
+  // and the block keeps no value.
+  EXPECT_EQ(Convert(ConvertSelectBlocks, "Select a\nCase 1 Default To 3\nEndSelect"),
+            J({"switch (", "a) {", "\n", "case", "1", "break;:", "\n", "default", "To", "3:", "\n", "}"}));
+}
+
 TEST(ConvertSelectBlocks, InsertedBreakTokens) {
   Tokens t;
   Load(t, "Select x\nCase 1\nCase 2\nEndSelect");
