@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "common/text.h"
 
@@ -68,29 +69,45 @@ bool StepClear(Tokens& t, int times) {
   return true;
 }
 
-void CollectDeclarations(Tokens& t, std::string_view keyword, Declared& declared) {
+// The declaration that keyword tok begins; the cursor ends on its last token.
+void CollectDeclaration(Tokens& t, Declared& declared) {
+  Token* name = StepWithin(t);
+  if (!name) return;
+  const std::string n = name->Text;
+  declared.names.Insert(n);
+  while (Token* cur = StepWithin(t)) {
+    if (cur->Text == ".") {
+      Token* structure = StepWithin(t);
+      if (!structure) break;
+      declared.structures[n] = structure->Text;
+      Tokens::Empty(*structure);
+      StepEmpty(t, 2);
+      break;
+    }
+    if (cur->Text == "(") {
+      declared.structures[n] = kNoStruct;
+      Tokens::Empty(*cur);
+      StepEmpty(t, 1);
+      break;
+    }
+  }
+}
+
+void CollectDeclarations(Tokens& t, std::string_view keyword, Declared& declared, CommandOf command,
+                         std::vector<Token*>& commands) {
+  auto note = [&](Token* tok) {
+    if (tok->Kind == PBSC_Identifier && !command(tok->Text).empty()) commands.push_back(tok);
+  };
   t.Reset();
   while (Token* tok = t.StepForward()) {
-    if (!IsKeyword(tok, keyword)) continue;
-    Token* name = StepWithin(t);
-    if (!name) continue;
-    const std::string n = name->Text;
-    declared.names.Insert(n);
-    while (Token* cur = StepWithin(t)) {
-      if (cur->Text == ".") {
-        Token* structure = StepWithin(t);
-        if (!structure) break;
-        declared.structures[n] = structure->Text;
-        Tokens::Empty(*structure);
-        StepEmpty(t, 2);
-        break;
-      }
-      if (cur->Text == "(") {
-        declared.structures[n] = kNoStruct;
-        Tokens::Empty(*cur);
-        StepEmpty(t, 1);
-        break;
-      }
+    if (!IsKeyword(tok, keyword)) {
+      note(tok);
+      continue;
+    }
+    CollectDeclaration(t, declared);
+    for (Token* passed = tok;; passed = passed->next) {
+      note(passed);
+      if (passed == t.Current()) break;
     }
   }
 }
@@ -170,73 +187,74 @@ std::string_view ListCommand(std::string_view text) {
   return {};
 }
 
-void ConvertStatements(Tokens& t, const Lists& lists) {
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_Identifier) continue;
-    const std::string_view word = ListCommand(tok->Text);
-    if (word.empty()) continue;
-    if (word == "newlist") {
-      Tokens::Empty(*tok);
-      Token* name = StepWithin(t);
-      if (!name) continue;
-      name->Text += " = new cLinkedList() ";
-      if (t.NextTokenIs(".")) {
-        t.StepForward();
-        t.DeleteKeepNext();
-      }
-      for (int i = 0; i < 6; ++i) t.DropEmptyNextToken();
-      if (t.NextTokenIs("(")) {
-        t.StepForward();
-        t.Delete();
-      }
-      if (t.NextTokenIs(")")) {
-        t.StepForward();
-        t.Delete();
-      }
-    } else if (word == "addelement") {
-      Tokens::Empty(*tok);
-      if (!StepEmpty(t)) continue;
-      Token* argument = StepWithin(t);
-      if (!argument) continue;
-      const std::string a = ArgumentName(argument);
-      const std::string s = lists.StructureOf(a);
-      if (!s.empty() && s != kNoStruct) argument->Text = a + ".AddElement(new " + s + ")";
-      else argument->Text = a + ".AddElement()";
-      StepEmpty(t, 3);
-    } else if (word == "listsize" || word == "clearlist" || word == "listindex" || word == "firstelement" ||
-               word == "nextelement" || word == "previouselement" || word == "lastelement" ||
-               word == "deleteelement" || word == "csort.randomizelist" || word == "selectelement") {
-      const std::string k = tok->Text;
-      Tokens::Empty(*tok);
-      if (!StepEmpty(t)) continue;
-      Token* argument = StepWithin(t);
-      if (!argument) continue;
-      const std::string a = ArgumentName(argument);
-      if (word == "csort.randomizelist") argument->Text = k + "(" + a + ")";
-      else if (word == "selectelement" || (word == "deleteelement" && FlagsFollow(argument)))
-        argument->Text = a + "." + k + "(";
-      else argument->Text = a + "." + k + "()";
-      StepEmpty(t, 3);
-    } else if (word == "foreach") {
-      Tokens::Empty(*tok);
-      Token* argument = StepWithin(t);
-      if (!argument) continue;
-      const std::string a = ArgumentName(argument);
-      argument->Text = a + ".ForEach_Init();\nwhile (" + a + ".ForEach()) {\n";
-      argument->Kind = PBSC_Other;
-      StepEmpty(t, 2);
+// One command statement: tok names the command word (in lower case); the cursor is on tok
+// and stays on the last token the statement handled.
+void ConvertStatement(Tokens& t, const Lists& lists, Token* tok, std::string_view word) {
+  if (word == "newlist") {
+    Tokens::Empty(*tok);
+    Token* name = StepWithin(t);
+    if (!name) return;
+    name->Text += " = new cLinkedList() ";
+    if (t.NextTokenIs(".")) {
+      t.StepForward();
+      t.DeleteKeepNext();
     }
+    for (int i = 0; i < 6; ++i) t.DropEmptyNextToken();
+    if (t.NextTokenIs("(")) {
+      t.StepForward();
+      t.Delete();
+    }
+    if (t.NextTokenIs(")")) {
+      t.StepForward();
+      t.Delete();
+    }
+  } else if (word == "addelement") {
+    Tokens::Empty(*tok);
+    if (!StepEmpty(t)) return;
+    Token* argument = StepWithin(t);
+    if (!argument) return;
+    const std::string a = ArgumentName(argument);
+    const std::string s = lists.StructureOf(a);
+    if (!s.empty() && s != kNoStruct) argument->Text = a + ".AddElement(new " + s + ")";
+    else argument->Text = a + ".AddElement()";
+    StepEmpty(t, 3);
+  } else if (word == "listsize" || word == "clearlist" || word == "listindex" || word == "firstelement" ||
+             word == "nextelement" || word == "previouselement" || word == "lastelement" ||
+             word == "deleteelement" || word == "csort.randomizelist" || word == "selectelement") {
+    const std::string k = tok->Text;
+    Tokens::Empty(*tok);
+    if (!StepEmpty(t)) return;
+    Token* argument = StepWithin(t);
+    if (!argument) return;
+    const std::string a = ArgumentName(argument);
+    if (word == "csort.randomizelist") argument->Text = k + "(" + a + ")";
+    else if (word == "selectelement" || (word == "deleteelement" && FlagsFollow(argument)))
+      argument->Text = a + "." + k + "(";
+    else argument->Text = a + "." + k + "()";
+    StepEmpty(t, 3);
+  } else if (word == "foreach") {
+    Tokens::Empty(*tok);
+    Token* argument = StepWithin(t);
+    if (!argument) return;
+    const std::string a = ArgumentName(argument);
+    argument->Text = a + ".ForEach_Init();\nwhile (" + a + ".ForEach()) {\n";
+    argument->Kind = PBSC_Other;
+    StepEmpty(t, 2);
   }
+}
+
+void ConvertStatements(Tokens& t, const Lists& lists, const std::vector<Token*>& commands) {
+  VisitCommands(t, commands, ListCommand, [&](Token* tok, std::string_view word) { ConvertStatement(t, lists, tok, word); });
 }
 
 }  // namespace
 
 void ConvertLinkedLists(Tokens& t) {
   Lists lists;
-  CollectDeclarations(t, "newlist", lists);
+  std::vector<Token*> commands;
+  CollectDeclarations(t, "newlist", lists, ListCommand, commands);
   if (!lists.names.Empty()) ConvertAccesses(t, lists);  // without lists there is no access
-  ConvertStatements(t, lists);
+  ConvertStatements(t, lists, commands);
 }
 
 }  // namespace tavlen

@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "converter/tokenpasses/passtext.h"
 #include "converter/tokens.h"
@@ -52,9 +53,38 @@ struct Declared {
     return found == structures.end() ? none : found->second;
   }
 };
+// The command (in lower case) that a text names; "" for none.
+using CommandOf = std::string_view (*)(std::string_view text);
 // Collects every declaration made with keyword ("newlist", "newmap") and empties the type
-// that follows the name, so the name is followed directly by the line end.
-void CollectDeclarations(Tokens& t, std::string_view keyword, Declared& declared);
+// that follows the name, so the name is followed directly by the line end. Every identifier
+// that names a command goes into commands, in order. The pass changes no token into a command
+// afterwards, so the commands it later finds among these are all those a walk would find.
+void CollectDeclarations(Tokens& t, std::string_view keyword, Declared& declared, CommandOf command,
+                         std::vector<Token*>& commands);
+
+// Visits the tokens of commands that still name a command when their turn comes, in order, as
+// a walk over every token would reach them: visit(token, command word) starts with the cursor
+// on the token and leaves it on the last token it handled; a command among the tokens it moved
+// over is not visited.
+template <class Visit>
+void VisitCommands(Tokens& t, const std::vector<Token*>& commands, CommandOf command, Visit visit) {
+  auto alive = [&](const Token* tok) { return tok->Kind == PBSC_Identifier && !command(tok->Text).empty(); };
+  size_t next = 0;
+  while (next < commands.size()) {
+    Token* tok = commands[next++];
+    if (!alive(tok)) continue;
+    t.ReturnTo(tok);
+    visit(tok, command(tok->Text));
+    // Skip the commands among the tokens that the statement moved over. A token once no
+    // command stays none (a removed token loses its text), so those are passed by.
+    const Token* stop = t.Current();
+    for (const Token* p = tok; p && p != stop;) {
+      p = p->next;
+      while (next < commands.size() && commands[next] != p && !alive(commands[next])) ++next;
+      if (next < commands.size() && commands[next] == p) ++next;
+    }
+  }
+}
 
 }  // namespace elements
 

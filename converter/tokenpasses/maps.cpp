@@ -1,5 +1,7 @@
 #include "converter/tokenpasses/maps.h"
 
+#include <vector>
+
 #include "common/text.h"
 #include "converter/tokenpasses/lists.h"
 
@@ -105,73 +107,74 @@ std::string_view MapCommand(std::string_view text) {
   return {};
 }
 
-void ConvertStatements(Tokens& t, const Maps& maps) {
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_Identifier) continue;
-    const std::string_view word = MapCommand(tok->Text);
-    if (word.empty()) continue;
-    if (word == "newmap") {
-      Tokens::Empty(*tok);
-      Token* name = StepWithin(t);
-      if (!name) continue;
-      const std::string& s = maps.StructureOf(name->Text);
-      if (s == kNoStruct || s.empty()) name->Text += " = new cMap(); ";
-      else name->Text += " = new cMap(" + s + "); ";
-      if (t.NextTokenIs(".")) {
-        t.StepForward();
-        t.DeleteKeepNext();
-      }
-      for (int i = 0; i < 6; ++i) t.DropEmptyNextToken();
-      if (t.NextTokenIs("(")) {
-        t.StepForward();
-        t.Delete();
-      }
-      if (t.NextTokenIs(")")) {
-        t.StepForward();
-        t.Delete();
-      }
-    } else if (word == "cmap.addmapelement" || word == "cmap.findmapelement") {
-      std::string m = ReplaceString(tok->Text, "cMap.", "");
-      Tokens::ClearText(*tok);
-      Token* open = StepWithin(t);
-      if (!open) continue;
-      m += open->Text;
-      Tokens::ClearText(*open);
-      if (!StepWithin(t)) continue;
-      if (t.NextTokenIs(")")) {
-        t.StepForward();
-        m += ")";
-        Tokens::ClearText(*t.Current());
-      }
-      Token* argument = t.Current();
-      argument->Text = ReplaceString(argument->Text, ".getData()", "") + "." + m;
-      // The separator after the map argument goes; the key and the call's ")" stay.
-      Token* reached = nullptr;
-      for (int i = 0; i < 3; ++i) {
-        reached = StepWithin(t);
-        if (!reached) break;
-      }
-      if (reached && reached->Text != ")") Tokens::ClearText(*reached);
-    } else if (word == "cmap.mapkey" || word == "cmap.mapsize") {
-      const std::string m = ReplaceString(tok->Text, "cMap.", "");
-      Tokens::ClearText(*tok);
-      if (!StepClear(t)) continue;
-      Token* argument = StepWithin(t);
-      if (!argument) continue;
-      argument->Text = ReplaceString(argument->Text, ".getData()", "." + m + "()");
-      StepClear(t, 3);
+// One command statement: tok names the command word (in lower case); the cursor is on tok
+// and stays on the last token the statement handled.
+void ConvertStatement(Tokens& t, const Maps& maps, Token* tok, std::string_view word) {
+  if (word == "newmap") {
+    Tokens::Empty(*tok);
+    Token* name = StepWithin(t);
+    if (!name) return;
+    const std::string& s = maps.StructureOf(name->Text);
+    if (s == kNoStruct || s.empty()) name->Text += " = new cMap(); ";
+    else name->Text += " = new cMap(" + s + "); ";
+    if (t.NextTokenIs(".")) {
+      t.StepForward();
+      t.DeleteKeepNext();
     }
+    for (int i = 0; i < 6; ++i) t.DropEmptyNextToken();
+    if (t.NextTokenIs("(")) {
+      t.StepForward();
+      t.Delete();
+    }
+    if (t.NextTokenIs(")")) {
+      t.StepForward();
+      t.Delete();
+    }
+  } else if (word == "cmap.addmapelement" || word == "cmap.findmapelement") {
+    std::string m = ReplaceString(tok->Text, "cMap.", "");
+    Tokens::ClearText(*tok);
+    Token* open = StepWithin(t);
+    if (!open) return;
+    m += open->Text;
+    Tokens::ClearText(*open);
+    if (!StepWithin(t)) return;
+    if (t.NextTokenIs(")")) {
+      t.StepForward();
+      m += ")";
+      Tokens::ClearText(*t.Current());
+    }
+    Token* argument = t.Current();
+    argument->Text = ReplaceString(argument->Text, ".getData()", "") + "." + m;
+    // The separator after the map argument goes; the key and the call's ")" stay.
+    Token* reached = nullptr;
+    for (int i = 0; i < 3; ++i) {
+      reached = StepWithin(t);
+      if (!reached) break;
+    }
+    if (reached && reached->Text != ")") Tokens::ClearText(*reached);
+  } else if (word == "cmap.mapkey" || word == "cmap.mapsize") {
+    const std::string m = ReplaceString(tok->Text, "cMap.", "");
+    Tokens::ClearText(*tok);
+    if (!StepClear(t)) return;
+    Token* argument = StepWithin(t);
+    if (!argument) return;
+    argument->Text = ReplaceString(argument->Text, ".getData()", "." + m + "()");
+    StepClear(t, 3);
   }
+}
+
+void ConvertStatements(Tokens& t, const Maps& maps, const std::vector<Token*>& commands) {
+  VisitCommands(t, commands, MapCommand, [&](Token* tok, std::string_view word) { ConvertStatement(t, maps, tok, word); });
 }
 
 }  // namespace
 
 void ConvertMaps(Tokens& t) {
   Maps maps;
-  CollectDeclarations(t, "newmap", maps);
+  std::vector<Token*> commands;
+  CollectDeclarations(t, "newmap", maps, MapCommand, commands);
   if (!maps.names.Empty()) ConvertAccesses(t, maps);  // without maps there is no access
-  ConvertStatements(t, maps);
+  ConvertStatements(t, maps, commands);
 }
 
 }  // namespace tavlen

@@ -129,6 +129,12 @@ TEST(Maps, CommandPrefixInAnotherCase) {
   EXPECT_EQ(t.Join(), J({"", "m = new cMap(); ", "\n", "x", "=", "", "", "m.cmap.MapSize()", "", "", ""}));
 }
 
+// The tokens a command statement moves over are not taken for commands of their own, even
+// when one of them names a command.
+TEST(Maps, CommandsPassedOverByAStatement) {
+  EXPECT_EQ(Maps("AddMapElement(x MapKey(y))"), J({"", "", "x.AddMapElement(", "cMap.MapKey", "(", "", ")", ")"}));
+}
+
 TEST(Maps, EmptyTokens) {
   Tokens t;
   ConvertMaps(t);
