@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "common/text.h"
 #include "converter/tokenpasses/passtext.h"
@@ -271,7 +270,7 @@ void ConvertEnumerations(Tokens& t) {
 bool ConvertStructures(Run& run) {
   Tokens& t = run.tokens;
   bool inStructure = false;
-  std::unordered_set<std::string> structureNames(512);
+  passtext::NameSet structureNames;
   std::string constructor, structureName;
   t.Reset();
   while (Token* tok = t.StepForward()) {
@@ -282,7 +281,7 @@ bool ConvertStructures(Run& run) {
       Token* nameTok = t.StepForward();
       if (!nameTok) break;
       structureName = nameTok->Text;
-      structureNames.insert(structureName);
+      structureNames.Insert(structureName);
       constructor = "var " + structureName + " = (function () { \nfunction " + structureName + "() { \n";
       Tokens::Empty(*nameTok);
     } else if (passtext::IsWord(tok->Text, "endstructure")) {
@@ -290,7 +289,7 @@ bool ConvertStructures(Run& run) {
       tok->Text = constructor + "} return " + structureName + ";})();";
       tok->Kind = PBSC_Other;
       constructor.clear();
-    } else if (inStructure && !structureNames.count(tok->Text)) {
+    } else if (inStructure && !structureNames.Holds(tok->Text)) {
       std::string field = tok->Text;
       if (passtext::IsWord(field, "list")) {
         AddMessage(run, "", 0);
@@ -308,7 +307,7 @@ bool ConvertStructures(Run& run) {
           t.StepForward();
           // A field of the structure's own type can only be a pointer (a structure cannot hold
           // itself), and constructing it would recurse without end: it starts as null.
-          if (structureNames.count(type->Text) && type->Text != structureName) init = " = new " + type->Text;
+          if (structureNames.Holds(type->Text) && type->Text != structureName) init = " = new " + type->Text;
           Tokens::Empty(*type);
         }
       }

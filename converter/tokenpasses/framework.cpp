@@ -2,8 +2,8 @@
 
 #include <sqlite3.h>
 
-#include <unordered_map>
-#include <unordered_set>
+#include <string>
+#include <vector>
 
 #include "common/text.h"
 #include "converter/tokenpasses/passtext.h"
@@ -12,8 +12,6 @@
 namespace tavlen {
 
 namespace {
-
-constexpr size_t kHashSlots = 512;
 
 bool EndsStatement(const Token* token) {
   return token->Kind == PBSC_NewLine || token->Kind == PBSC_Comment;
@@ -77,22 +75,18 @@ void RewriteEnd(Tokens& t, const std::string& library) {
 
 // The framework's functions by name, each with its library.
 struct Functions {
-  std::unordered_map<std::string, std::string> libraries{kHashSlots};
-  passtext::NameFilter filter;
+  passtext::NameSet names;
+  std::vector<std::string> libraries;  // by the index of the name
 
-  const std::string* LibraryOf(const std::string& name) const {
-    if (!filter.MayHold(name)) return nullptr;
-    auto found = libraries.find(name);
-    return found == libraries.end() ? nullptr : &found->second;
+  void Add(const std::string& library, const std::string& function) {
+    const size_t index = names.Insert(function);
+    if (index >= libraries.size()) libraries.resize(index + 1);
+    libraries[index] = library;  // a later row with the same name wins
   }
-};
-
-// The framework's constants, each with its "#".
-struct Constants {
-  std::unordered_set<std::string> names{kHashSlots};
-  passtext::NameFilter filter;
-
-  bool Holds(const std::string& text) const { return filter.MayHold(text) && names.count(text) != 0; }
+  const std::string* LibraryOf(const std::string& name) const {
+    const size_t index = names.Find(name);
+    return index == passtext::NameSet::npos ? nullptr : &libraries[index];
+  }
 };
 
 // A call of a listed function; Read, Restore and End without "(" take their special forms,
@@ -111,9 +105,9 @@ void MapFunction(Tokens& t, Token* tok, const Functions& functions) {
 }
 
 // A listed constant, or an EnableExplicit/DisableExplicit directive: both are single tokens.
-void MapConstantOrDirective(Token& tok, const Constants& constants) {
+void MapConstantOrDirective(Token& tok, const passtext::NameSet& constants) {
   if (tok.Kind != PBSC_Identifier) return;
-  if (!constants.names.empty() && constants.Holds(tok.Text)) {
+  if (constants.Holds(tok.Text)) {
     tok.Text = "cConstants." + tok.Text.substr(1);
     tok.Kind = PBSC_Number;
     return;
@@ -136,16 +130,10 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
 
 void MapFrameworkNames(Tokens& t, const FrameworkSource& source) {
   Functions functions;
-  source.ForEachFunction([&](const std::string& library, const std::string& function) {
-    functions.libraries[function] = library;  // a later row with the same name wins
-    functions.filter.Add(function);
-  });
-  Constants constants;
-  source.ForEachConstant([&](const std::string& constant) {
-    const std::string name = "#" + constant;
-    constants.names.insert(name);
-    constants.filter.Add(name);
-  });
+  source.ForEachFunction(
+      [&](const std::string& library, const std::string& function) { functions.Add(library, function); });
+  passtext::NameSet constants;  // each with its "#"
+  source.ForEachConstant([&](const std::string& constant) { constants.Insert("#" + constant); });
   // One walk maps functions first, then constants and directives. The function forms read
   // only the tokens from their own on, and a constant or directive is its token alone, so
   // mapping each token for those once the function forms are done with it (the tokens a
@@ -153,7 +141,7 @@ void MapFrameworkNames(Tokens& t, const FrameworkSource& source) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
     if (tok->Kind != PBSC_Identifier) continue;
-    if (!functions.libraries.empty()) MapFunction(t, tok, functions);
+    if (!functions.names.Empty()) MapFunction(t, tok, functions);
     for (Token* passed = tok;; passed = passed->next) {
       MapConstantOrDirective(*passed, constants);
       if (passed == t.Current()) break;

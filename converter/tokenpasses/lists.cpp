@@ -73,8 +73,7 @@ bool StepClear(Tokens& t, int times) {
 void CollectDeclaration(Tokens& t, Declared& declared) {
   Token* name = StepWithin(t);
   if (!name) return;
-  const std::string n = name->Text;
-  declared.names.Insert(n);
+  const size_t n = declared.Declare(name->Text);
   while (Token* cur = StepWithin(t)) {
     if (cur->Text == ".") {
       Token* structure = StepWithin(t);

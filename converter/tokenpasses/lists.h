@@ -3,7 +3,6 @@
 // becomes the framework's iteration loop.
 #pragma once
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "converter/tokenpasses/passtext.h"
@@ -43,16 +42,23 @@ bool StepClear(Tokens& t, int times = 1);
 inline const std::string kNoStruct = "nostruct";
 struct Declared {
   passtext::NameSet names;
-  std::unordered_map<std::string, std::string> structures{512};
+  std::vector<std::string> structures;  // by the index of the name; "" while none was given
 
   bool Holds(const std::string& text) const { return names.Holds(text); }
+  // The index of a declared name.
+  size_t Declare(const std::string& name) {
+    const size_t index = names.Insert(name);
+    if (index >= structures.size()) structures.resize(index + 1);
+    return index;
+  }
   // The structure of a declared name; "" when none was given.
   const std::string& StructureOf(const std::string& name) const {
     static const std::string none;
-    auto found = structures.find(name);
-    return found == structures.end() ? none : found->second;
+    const size_t index = names.Find(name);
+    return index == passtext::NameSet::npos ? none : structures[index];
   }
 };
+
 // The command (in lower case) that a text names; "" for none.
 using CommandOf = std::string_view (*)(std::string_view text);
 // Collects every declaration made with keyword ("newlist", "newmap") and empties the type

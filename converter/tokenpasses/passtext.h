@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 #include "converter/tokens.h"
 
@@ -41,45 +41,92 @@ inline bool IsOther(const Token* token, std::string_view text) {
   return true;
 }
 
-// A quick test before a name lookup: it knows the first characters and the lengths of the
-// names added, so most texts that are none of them fail it without being hashed. A text that
-// passes may still be no name; one that fails is surely none.
+// A quick test before a name lookup: it knows the first and last characters and the lengths
+// of the names added (as a small bit table), so most texts that are none of them fail it
+// without being hashed. A text that passes may still be no name; one that fails is surely none.
 class NameFilter {
  public:
   void Add(std::string_view name) {
-    if (name.empty()) {
-      empty_ = true;
-      return;
-    }
-    const unsigned char f = static_cast<unsigned char>(name[0]);
-    first_[f >> 6] |= uint64_t{1} << (f & 63);
-    lengths_ |= uint64_t{1} << (name.size() < 63 ? name.size() : 63);
+    const uint32_t k = Key(name);
+    bits_[Probe1(k) >> 6] |= uint64_t{1} << (Probe1(k) & 63);
+    bits_[Probe2(k) >> 6] |= uint64_t{1} << (Probe2(k) & 63);
   }
   bool MayHold(std::string_view text) const {
-    if (text.empty()) return empty_;
-    const unsigned char f = static_cast<unsigned char>(text[0]);
-    return (first_[f >> 6] >> (f & 63) & 1) && (lengths_ >> (text.size() < 63 ? text.size() : 63) & 1);
+    const uint32_t k = Key(text);
+    return (bits_[Probe1(k) >> 6] >> (Probe1(k) & 63) & 1) && (bits_[Probe2(k) >> 6] >> (Probe2(k) & 63) & 1);
   }
 
  private:
-  uint64_t first_[4] = {0, 0, 0, 0};
-  uint64_t lengths_ = 0;
-  bool empty_ = false;
+  static constexpr int kBits = 15;  // 2^15 bits: 4 KB
+  static uint32_t Key(std::string_view text) {
+    if (text.empty()) return 0;
+    const uint32_t length = text.size() < 255 ? static_cast<uint32_t>(text.size()) : 255;
+    return static_cast<unsigned char>(text.front()) | static_cast<uint32_t>(static_cast<unsigned char>(text.back())) << 8 |
+           length << 16;
+  }
+  static uint32_t Probe1(uint32_t k) { return (k * 0x9E3779B1u) >> (32 - kBits); }
+  static uint32_t Probe2(uint32_t k) { return ((k ^ 0x5bd1e995u) * 0x85EBCA77u) >> (32 - kBits); }
+  uint64_t bits_[(1u << kBits) / 64] = {};
 };
 
-// A set of names (compared exactly) behind a NameFilter.
+// A set of names, compared exactly, each with its index in the order they were first added.
+// Open addressing over a table of indexes, behind a NameFilter: a lookup costs one hash and,
+// mostly, one comparison; no node is made per name.
 class NameSet {
  public:
-  explicit NameSet(size_t buckets = 512) : names_(buckets) {}
-  void Insert(const std::string& name) {
-    names_.insert(name);
+  static constexpr size_t npos = static_cast<size_t>(-1);
+
+  // The index of name; a new name is added with the next index.
+  size_t Insert(std::string_view name) {
+    const uint64_t h = Hash(name);
+    if (const size_t found = Find(name, h); found != npos) return found;
+    if ((names_.size() + 1) * 2 > slots_.size()) Grow();
+    names_.emplace_back(name);
+    Place(static_cast<uint32_t>(names_.size() - 1), h);
     filter_.Add(name);
+    return names_.size() - 1;
   }
-  bool Holds(const std::string& text) const { return filter_.MayHold(text) && names_.count(text) != 0; }
+  // The index of text; npos when it is no name of the set.
+  size_t Find(std::string_view text) const {
+    if (names_.empty() || !filter_.MayHold(text)) return npos;
+    return Find(text, Hash(text));
+  }
+  bool Holds(std::string_view text) const { return Find(text) != npos; }
   bool Empty() const { return names_.empty(); }
 
  private:
-  std::unordered_set<std::string> names_;
+  struct Slot {
+    uint32_t index = 0;  // of the name + 1; 0 for a free slot
+    uint32_t tag = 0;    // the hash's upper half, compared before the name
+  };
+  static uint64_t Hash(std::string_view text) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h;
+  }
+  size_t Find(std::string_view text, uint64_t h) const {
+    if (slots_.empty()) return npos;
+    const size_t mask = slots_.size() - 1;
+    const uint32_t tag = static_cast<uint32_t>(h >> 32);
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+      const Slot& slot = slots_[i];
+      if (slot.index == 0) return npos;
+      if (slot.tag == tag && names_[slot.index - 1] == text) return slot.index - 1;
+    }
+  }
+  void Place(uint32_t index, uint64_t h) {
+    const size_t mask = slots_.size() - 1;
+    size_t i = h & mask;
+    while (slots_[i].index != 0) i = (i + 1) & mask;
+    slots_[i] = Slot{index + 1, static_cast<uint32_t>(h >> 32)};
+  }
+  void Grow() {
+    slots_.assign(slots_.empty() ? 1024 : slots_.size() * 2, Slot{});
+    for (size_t i = 0; i < names_.size(); ++i) Place(static_cast<uint32_t>(i), Hash(names_[i]));
+  }
+
+  std::vector<std::string> names_;
+  std::vector<Slot> slots_;  // a power of two in size, at most half full
   NameFilter filter_;
 };
 
