@@ -69,7 +69,6 @@ bool StepClear(Tokens& t, int times) {
   return true;
 }
 
-// The declaration that keyword tok begins; the cursor ends on its last token.
 void CollectDeclaration(Tokens& t, Declared& declared) {
   Token* name = StepWithin(t);
   if (!name) return;
@@ -88,25 +87,6 @@ void CollectDeclaration(Tokens& t, Declared& declared) {
       Tokens::Empty(*cur);
       StepEmpty(t, 1);
       break;
-    }
-  }
-}
-
-void CollectDeclarations(Tokens& t, std::string_view keyword, Declared& declared, CommandOf command,
-                         std::vector<Token*>& commands) {
-  auto note = [&](Token* tok) {
-    if (tok->Kind == PBSC_Identifier && !command(tok->Text).empty()) commands.push_back(tok);
-  };
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
-    if (!IsKeyword(tok, keyword)) {
-      note(tok);
-      continue;
-    }
-    CollectDeclaration(t, declared);
-    for (Token* passed = tok;; passed = passed->next) {
-      note(passed);
-      if (passed == t.Current()) break;
     }
   }
 }
@@ -243,7 +223,7 @@ void ConvertStatement(Tokens& t, const Lists& lists, Token* tok, std::string_vie
 }
 
 void ConvertStatements(Tokens& t, const Lists& lists, const std::vector<Token*>& commands) {
-  VisitCommands(t, commands, ListCommand, [&](Token* tok, std::string_view word) { ConvertStatement(t, lists, tok, word); });
+  VisitCommands(t, commands, [](std::string_view text) { return ListCommand(text); }, [&](Token* tok, std::string_view word) { ConvertStatement(t, lists, tok, word); });
 }
 
 }  // namespace
@@ -251,7 +231,8 @@ void ConvertStatements(Tokens& t, const Lists& lists, const std::vector<Token*>&
 void ConvertLinkedLists(Tokens& t) {
   Lists lists;
   std::vector<Token*> commands;
-  CollectDeclarations(t, "newlist", lists, ListCommand, commands);
+  auto command = [](std::string_view text) { return ListCommand(text); };
+  CollectDeclarations(t, "newlist", lists, command, commands);
   if (!lists.names.Empty()) ConvertAccesses(t, lists);  // without lists there is no access
   ConvertStatements(t, lists, commands);
 }

@@ -59,21 +59,41 @@ struct Declared {
   }
 };
 
-// The command (in lower case) that a text names; "" for none.
-using CommandOf = std::string_view (*)(std::string_view text);
+// The declaration that the keyword at the cursor begins: its name, and its structure, whose
+// tokens are emptied. The cursor ends on the last token it took.
+void CollectDeclaration(Tokens& t, Declared& declared);
+
 // Collects every declaration made with keyword ("newlist", "newmap") and empties the type
 // that follows the name, so the name is followed directly by the line end. Every identifier
-// that names a command goes into commands, in order. The pass changes no token into a command
-// afterwards, so the commands it later finds among these are all those a walk would find.
-void CollectDeclarations(Tokens& t, std::string_view keyword, Declared& declared, CommandOf command,
-                         std::vector<Token*>& commands);
+// for which command (text to command word, "" for none) gives a word goes into commands, in
+// order. The pass changes no token into a command afterwards, so the commands it later finds
+// among these are all those a walk would find.
+template <class Command>
+void CollectDeclarations(Tokens& t, std::string_view keyword, Declared& declared, Command command,
+                         std::vector<Token*>& commands) {
+  auto note = [&](Token* tok) {
+    if (tok->Kind == PBSC_Identifier && !command(tok->Text).empty()) commands.push_back(tok);
+  };
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (!IsKeyword(tok, keyword)) {
+      note(tok);
+      continue;
+    }
+    CollectDeclaration(t, declared);
+    for (Token* passed = tok;; passed = passed->next) {
+      note(passed);
+      if (passed == t.Current()) break;
+    }
+  }
+}
 
 // Visits the tokens of commands that still name a command when their turn comes, in order, as
 // a walk over every token would reach them: visit(token, command word) starts with the cursor
 // on the token and leaves it on the last token it handled; a command among the tokens it moved
 // over is not visited.
-template <class Visit>
-void VisitCommands(Tokens& t, const std::vector<Token*>& commands, CommandOf command, Visit visit) {
+template <class Command, class Visit>
+void VisitCommands(Tokens& t, const std::vector<Token*>& commands, Command command, Visit visit) {
   auto alive = [&](const Token* tok) { return tok->Kind == PBSC_Identifier && !command(tok->Text).empty(); };
   size_t next = 0;
   while (next < commands.size()) {

@@ -164,7 +164,7 @@ void ConvertStatement(Tokens& t, const Maps& maps, Token* tok, std::string_view 
 }
 
 void ConvertStatements(Tokens& t, const Maps& maps, const std::vector<Token*>& commands) {
-  VisitCommands(t, commands, MapCommand, [&](Token* tok, std::string_view word) { ConvertStatement(t, maps, tok, word); });
+  VisitCommands(t, commands, [](std::string_view text) { return MapCommand(text); }, [&](Token* tok, std::string_view word) { ConvertStatement(t, maps, tok, word); });
 }
 
 }  // namespace
@@ -172,7 +172,8 @@ void ConvertStatements(Tokens& t, const Maps& maps, const std::vector<Token*>& c
 void ConvertMaps(Tokens& t) {
   Maps maps;
   std::vector<Token*> commands;
-  CollectDeclarations(t, "newmap", maps, MapCommand, commands);
+  auto command = [](std::string_view text) { return MapCommand(text); };
+  CollectDeclarations(t, "newmap", maps, command, commands);
   if (!maps.names.Empty()) ConvertAccesses(t, maps);  // without maps there is no access
   ConvertStatements(t, maps, commands);
 }
