@@ -148,6 +148,10 @@ std::string ArgumentName(const Token* argument) { return ReplaceString(argument-
 // The list command that text names, in lower case; "" for none. The length picks the
 // one or two commands it can be.
 std::string_view ListCommand(std::string_view text) {
+  static constexpr passtext::WordShapes kShapes = {
+      "newlist",     "addelement",    "listsize",        "clearlist",   "listindex",     "firstelement", "nextelement",
+      "previouselement", "lastelement", "deleteelement", "csort.randomizelist", "selectelement", "foreach"};
+  if (!kShapes.MayBe(text)) return {};
   std::string_view a, b;
   switch (text.size()) {
     case 7: a = "newlist", b = "foreach"; break;

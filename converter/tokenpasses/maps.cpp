@@ -98,10 +98,9 @@ void ConvertAccesses(Tokens& t, const Maps& maps) {
 std::string_view MapCommand(std::string_view text) {
   static constexpr std::string_view kCommands[] = {"newmap", "cmap.addmapelement", "cmap.findmapelement",
                                                    "cmap.mapkey", "cmap.mapsize"};
-  // The shortest command is "NewMap", the longest "cMap.FindMapElement".
-  if (text.size() < 6 || text.size() > 19) return {};
-  const char first = passtext::Lower(text[0]);
-  if (first != 'n' && first != 'c') return {};
+  static constexpr passtext::WordShapes kShapes = {"newmap", "cmap.addmapelement", "cmap.findmapelement",
+                                                   "cmap.mapkey", "cmap.mapsize"};
+  if (!kShapes.MayBe(text)) return {};
   for (std::string_view command : kCommands)
     if (passtext::IsWord(text, command)) return command;
   return {};

@@ -2,6 +2,7 @@
 // first character decides most), since every pass asks them of each of millions of tokens.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,23 @@ inline bool IsOther(const Token* token, std::string_view text) {
   return true;
 }
 
+// The lengths and first letters of a fixed list of words (lower case, a to z first, shorter
+// than 32): a quick test before a text is compared with each of them.
+class WordShapes {
+ public:
+  constexpr WordShapes(std::initializer_list<std::string_view> words) {
+    for (std::string_view w : words) byLength_[w.size()] |= uint32_t{1} << (w[0] - 'a');
+  }
+  bool MayBe(std::string_view text) const {
+    if (text.size() >= 32 || byLength_[text.size()] == 0) return false;
+    const unsigned letter = static_cast<unsigned char>(Lower(text[0])) - unsigned{'a'};
+    return letter < 26 && (byLength_[text.size()] >> letter & 1);
+  }
+
+ private:
+  uint32_t byLength_[32] = {};
+};
+
 // A quick test before a name lookup: it knows the first and last characters and the lengths
 // of the names added (as a small bit table), so most texts that are none of them fail it
 // without being hashed. A text that passes may still be no name; one that fails is surely none.
@@ -79,17 +97,17 @@ class NameSet {
   // The index of name; a new name is added with the next index.
   size_t Insert(std::string_view name) {
     const uint64_t h = Hash(name);
-    if (const size_t found = Find(name, h); found != npos) return found;
+    if (const size_t found = Lookup(name, h); found != npos) return found;
     if ((names_.size() + 1) * 2 > slots_.size()) Grow();
     names_.emplace_back(name);
     Place(static_cast<uint32_t>(names_.size() - 1), h);
     filter_.Add(name);
     return names_.size() - 1;
   }
-  // The index of text; npos when it is no name of the set.
+  // The index of text; npos when it is no name of the set. Mostly the filter answers.
   size_t Find(std::string_view text) const {
     if (names_.empty() || !filter_.MayHold(text)) return npos;
-    return Find(text, Hash(text));
+    return Lookup(text, Hash(text));
   }
   bool Holds(std::string_view text) const { return Find(text) != npos; }
   bool Empty() const { return names_.empty(); }
@@ -104,7 +122,7 @@ class NameSet {
     for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     return h;
   }
-  size_t Find(std::string_view text, uint64_t h) const {
+  size_t Lookup(std::string_view text, uint64_t h) const {
     if (slots_.empty()) return npos;
     const size_t mask = slots_.size() - 1;
     const uint32_t tag = static_cast<uint32_t>(h >> 32);
