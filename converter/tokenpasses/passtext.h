@@ -49,10 +49,13 @@ class WordShapes {
   constexpr WordShapes(std::initializer_list<std::string_view> words) {
     for (std::string_view w : words) byLength_[w.size()] |= uint32_t{1} << (w[0] - 'a');
   }
+  // Without branches, as the texts tested come in no foreseeable order. Only an ASCII letter
+  // lowers to a to z (by "| 0x20" as by the ISO-8859-1 rule), so no word is missed.
   bool MayBe(std::string_view text) const {
-    if (text.size() >= 32 || byLength_[text.size()] == 0) return false;
-    const unsigned letter = static_cast<unsigned char>(Lower(text[0])) - unsigned{'a'};
-    return letter < 26 && (byLength_[text.size()] >> letter & 1);
+    const uint32_t letters = byLength_[text.size() < 32 ? text.size() : 0];  // no word is empty
+    const unsigned first = text.empty() ? 0u : static_cast<unsigned char>(text[0]);
+    const unsigned letter = (first | 0x20u) - unsigned{'a'};
+    return ((letters >> (letter & 31)) & 1) & (letter < 26);
   }
 
  private:
@@ -71,7 +74,7 @@ class NameFilter {
   }
   bool MayHold(std::string_view text) const {
     const uint32_t k = Key(text);
-    return (bits_[Probe1(k) >> 6] >> (Probe1(k) & 63) & 1) && (bits_[Probe2(k) >> 6] >> (Probe2(k) & 63) & 1);
+    return (bits_[Probe1(k) >> 6] >> (Probe1(k) & 63) & 1) & (bits_[Probe2(k) >> 6] >> (Probe2(k) & 63) & 1);
   }
 
  private:
