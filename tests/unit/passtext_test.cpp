@@ -16,6 +16,16 @@ TEST(PassText, WordsCompareWithoutCaseByTheLatin1Rule) {
   EXPECT_FALSE(IsWord("", "to"));
 }
 
+TEST(PassText, WordShapesLetThroughEveryWordInAnyCase) {
+  static constexpr WordShapes kShapes = {"newlist", "foreach", "cmap.mapkey"};
+  for (const char* text : {"newlist", "NewList", "FOREACH", "cMap.MapKey", "nxxxxxx", "Fxxxxxx"})
+    EXPECT_TRUE(kShapes.MayBe(text)) << text;
+  // Another length, another first letter, or a first character that is no ASCII letter.
+  for (const char* text : {"", "newlis", "newlistx", "xewlist", "\xCE" "ewlist", "@ewlist", "[ewlist",
+                           "a234567890123456789012345678901234567890"})
+    EXPECT_FALSE(kShapes.MayBe(text)) << text;
+}
+
 TEST(PassText, NameSetKeepsIndexesThroughGrowth) {
   NameSet set;
   EXPECT_TRUE(set.Empty());
