@@ -87,23 +87,31 @@ std::string ResolveIncludes(Run& run, const std::string& code) {
   std::unordered_map<std::string, std::string> texts;  // path -> text, for this pass only
   const std::string folder = IncludeFolder(run);
 
-  TokenStream t(text);
-  while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_Identifier) continue;
-    if (!EqualsNoCase(tok->Text, "xincludefile") && !EqualsNoCase(tok->Text, "includefile")) continue;
-    if (t.NextTokenIs("(")) t.StepForward();
-    Token* name = t.StepForward();
-    if (!name) break;  // the keyword is the last token: it names nothing
+  // The include statements: a keyword, perhaps "(", then the token that names the file (or
+  // the line's end). Only the lines holding the keyword need reading.
+  enum { kIdle, kAfterKeyword, kAfterParenthesis } state = kIdle;
+  WalkLinesHolding(text, {"includefile"}, [&](std::string_view token, TokenKind kind, int line) {
+    if (state == kIdle) {
+      if (kind == PBSC_Identifier && (EqualsNoCase(token, "xincludefile") || EqualsNoCase(token, "includefile")))
+        state = kAfterKeyword;
+      return state != kIdle;
+    }
+    if (state == kAfterKeyword && token == "(") {
+      state = kAfterParenthesis;
+      return true;
+    }
+    state = kIdle;
     const std::string* content = &kNothing;
-    if (name->Kind != PBSC_NewLine) {
+    if (kind != PBSC_NewLine) {
       // A file named again is not read again: the pass takes each file's text once.
-      const std::string path = folder + ReplaceString(name->Text, "\"", "");
+      const std::string path = folder + ReplaceString(token, "\"", "");
       auto [loaded, fresh] = texts.try_emplace(path);
       if (fresh) loaded->second = ReplaceString(LoadTextFile(path), "\r\n", "\n");
       content = &loaded->second;
     }
-    includes.push_back({content, name->Line});
-  }
+    includes.push_back({content, line});
+    return false;
+  });
 
   // Each line that an LF ends, in order; an include statement's line gives way to the file's
   // text (of the last include found on it); empty lines are left out.
@@ -173,12 +181,17 @@ std::string ConvertDataSections(Run&, const std::string& code) {
 }
 
 std::string StripDataSections(Run& run, const std::string& code) {
-  TokenStream t(code);
-  while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_Identifier || !EqualsNoCase(tok->Text, "includebinary")) continue;
-    Token* name = t.StepForward();
-    if (name && name->Kind == PBSC_String) run.BinaryFiles.push_back(ReplaceString(name->Text, "\"", ""));
-  }
+  // The files of IncludeBinary: the token after the keyword, when it is a string.
+  bool after_keyword = false;
+  WalkLinesHolding(code, {"includebinary"}, [&](std::string_view token, TokenKind kind, int) {
+    if (after_keyword) {
+      after_keyword = false;
+      if (kind == PBSC_String) run.BinaryFiles.push_back(ReplaceString(token, "\"", ""));
+      return false;
+    }
+    after_keyword = kind == PBSC_Identifier && EqualsNoCase(token, "includebinary");
+    return after_keyword;
+  });
 
   std::string out;
   out.reserve(code.size());
@@ -198,17 +211,18 @@ std::string StripDataSections(Run& run, const std::string& code) {
 }
 
 void AnalyzeCompilerInfos(Run& run, const std::string& code) {
+  // A profile's name is the first string after its word, wherever that string stands.
   bool expecting_name = false;
-  TokenStream t(code);
-  while (Token* tok = t.StepForward()) {
-    if (tok->Kind == PBSC_Identifier) {
-      if (EqualsNoCase(tok->Text, "tvl_converter_setprofile")) expecting_name = true;
-      else if (EqualsNoCase(tok->Text, "tvl_converter_donotcopy")) run.settings.DoNotCopy = 1;
-    } else if (tok->Kind == PBSC_String && expecting_name) {
+  WalkLinesHolding(code, {"tvl_converter_"}, [&](std::string_view token, TokenKind kind, int) {
+    if (kind == PBSC_Identifier) {
+      if (EqualsNoCase(token, "tvl_converter_setprofile")) expecting_name = true;
+      else if (EqualsNoCase(token, "tvl_converter_donotcopy")) run.settings.DoNotCopy = 1;
+    } else if (kind == PBSC_String && expecting_name) {
       expecting_name = false;
-      run.settings.ProfileName = ReplaceString(tok->Text, "\"", "");
+      run.settings.ProfileName = ReplaceString(token, "\"", "");
     }
-  }
+    return expecting_name;
+  });
 }
 
 }  // namespace tavlen

@@ -3,9 +3,13 @@
 // after it, so a pass over a large text needs no token list.
 #pragma once
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "common/text.h"
 #include "converter/tokenizer.h"
 #include "converter/tokens.h"
 
@@ -42,5 +46,61 @@ class TokenStream {
   Token* current_ = nullptr;
   Token* ahead_ = nullptr;  // the token after current_ (the first one before the walk starts)
 };
+
+// Where a line of a text begins: its offset and its number (1 for the first).
+struct LineStart {
+  size_t offset = 0;
+  int line = 1;
+};
+
+// The lines of text (split at LF) that hold one of words, ignoring the case of A to Z, in
+// order, each once. words must be lower-case and non-empty.
+std::vector<LineStart> LinesHolding(std::string_view text, std::initializer_list<std::string_view> words);
+
+// Where reading must begin for the tokens of line to come out as a walk over all of text
+// gives them, reading on from the line first (which is read that way already): a line's
+// tokens depend on the line itself and on the token that ends the line before it (after a
+// declaration word there, a "*" second on the line begins a pointer's name). So reading
+// begins at line, or at the line before it when that one ends in a declaration word, and
+// so on back, but not before first.
+LineStart ReadingStart(std::string_view text, LineStart line, int first);
+
+// For the passes that look for a few words only: visit(text, kind, line) is called on the
+// tokens of the lines that hold one of words (see LinesHolding), each line's ending LF token
+// included, with the texts, kinds and line numbers that a walk over all of code's tokens
+// gives them (CR LF read as LF). The lines where reading begins earlier (ReadingStart) are
+// visited too. visit returns true while it waits for more tokens; the tokens then go on, line
+// after line, until it returns false on a line's LF token. The other lines are not read.
+template <class Visit>
+void WalkLinesHolding(std::string_view code, std::initializer_list<std::string_view> words, Visit visit) {
+  std::string without_cr;
+  std::string_view text = code;
+  if (code.find('\r') != std::string_view::npos) {
+    without_cr = ReplaceString(code, "\r\n", "\n");
+    text = without_cr;
+  }
+  const std::vector<LineStart> lines = LinesHolding(text, words);
+  if (lines.empty()) return;
+  Tokenizer tokenizer;
+  tokenizer.SetTextView(text);
+  int in_step = 1;  // the line whose tokens the tokenizer gives next, as a whole walk would
+  for (const LineStart& target : lines) {
+    if (target.line < in_step) continue;  // read while visit waited
+    const LineStart start = ReadingStart(text, target, in_step);
+    if (start.line != in_step) tokenizer.SeekLine(start.offset, start.line);
+    in_step = 0;
+    while (tokenizer.HasMoreTokens()) {
+      const std::string_view token = tokenizer.NextTokenView();
+      const TokenKind kind = tokenizer.GetKind();
+      const int line = tokenizer.GetLineNumber();
+      // After a line's LF token the tokenizer holds the next line, untouched.
+      if (!visit(token, kind, line) && kind == PBSC_NewLine && line >= target.line) {
+        in_step = line + 1;
+        break;
+      }
+    }
+    if (in_step == 0) return;  // the text has ended
+  }
+}
 
 }  // namespace tavlen
