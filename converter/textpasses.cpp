@@ -16,17 +16,17 @@ namespace {
 using scan::ForEachLine;
 using scan::KeyStartsWith;
 
-bool IsOther(const Token* t, std::string_view text) { return t && t->Kind == PBSC_Other && t->Text == text; }
+bool IsOther(const TextToken* t, std::string_view text) { return t && t->Kind == PBSC_Other && t->Text == text; }
 
 // A label is a name first on its line, directly followed by ":".
-bool IsLabelColon(const Token* colon) {
-  const Token* name = colon->prev;
+bool IsLabelColon(const TextToken* colon) {
+  const TextToken* name = colon->prev;
   if (!IsOther(colon, ":") || !name || name->Kind != PBSC_Identifier) return false;
   return !name->prev || name->prev->Kind == PBSC_NewLine;
 }
 
 // Whether a token begins a statement: first on its line or after a ":" separator.
-bool BeginsStatement(const Token* t) {
+bool BeginsStatement(const TextToken* t) {
   return !t->prev || t->prev->Kind == PBSC_NewLine || IsOther(t->prev, ":");
 }
 
@@ -137,17 +137,18 @@ std::string ResolveIncludes(Run& run, const std::string& code) {
 std::string ConvertDataSections(Run&, const std::string& code) {
   std::string labels, first_label, data, body;
   long items = 0;
+  body.reserve(code.size() + code.size() / 2);  // each token and a blank
 
-  TokenStream t(code);
-  while (Token* tok = t.StepForward()) {
+  TextTokenStream t(code);
+  while (TextToken* tok = t.StepForward()) {
     if (IsLabelColon(tok)) {
-      const std::string& name = tok->prev->Text;
-      labels += "var TVL_Label_" + name + " = " + std::to_string(items) + "\r\n";
-      if (first_label.empty()) first_label = "cCommonTVL_Global_Label = TVL_Label_" + name + "\r\n";
+      const std::string_view name = tok->prev->Text;
+      labels.append("var TVL_Label_").append(name).append(" = ").append(std::to_string(items)).append("\r\n");
+      if (first_label.empty()) first_label.append("cCommonTVL_Global_Label = TVL_Label_").append(name).append("\r\n");
     }
     if (tok->Kind == PBSC_Identifier && EqualsNoCase(tok->Text, "data") && BeginsStatement(tok)) {
       if (data.empty()) data = "cCommonTVL_DataArray=[";
-      while (Token* item = t.StepForward()) {
+      while (TextToken* item = t.StepForward()) {
         if (item->Kind == PBSC_Other && item->Text == ".") {  // the type letter goes with it
           t.StepForward();
           t.StepForward();
@@ -167,7 +168,7 @@ std::string ConvertDataSections(Run&, const std::string& code) {
         data += item->Text;
       }
     }
-    const Token* cur = t.Current();
+    const TextToken* cur = t.Current();
     if (!cur->Text.empty()) {
       body += cur->Text;
       body += ' ';
@@ -177,7 +178,10 @@ std::string ConvertDataSections(Run&, const std::string& code) {
   if (data.empty()) return body;
   if (data.back() == ',') data.pop_back();
   data += ']';
-  return labels + "\r\n" + first_label + "\r\n" + data + "\r\n" + body;
+  std::string out;
+  out.reserve(labels.size() + first_label.size() + data.size() + body.size() + 6);
+  out.append(labels).append("\r\n").append(first_label).append("\r\n").append(data).append("\r\n").append(body);
+  return out;
 }
 
 std::string StripDataSections(Run& run, const std::string& code) {

@@ -15,37 +15,81 @@
 
 namespace tavlen {
 
-class TokenStream {
+// A token whose text is a view into the text being read: for a walk that changes no token.
+struct TextToken {
+  std::string_view Text;
+  TokenKind Kind = PBSC_Other;
+  int Line = 0;
+  TextToken* prev = nullptr;
+  TextToken* next = nullptr;
+};
+
+// T is Token, or TextToken for a walk that only reads.
+template <class T>
+class BasicTokenStream {
  public:
   // Called on each token as it is read, in text order, before any walk sees it.
-  using Edit = std::function<void(Token&)>;
+  using Edit = std::function<void(T&)>;
 
   // The tokens of text (CR LF read as LF), which must stay unchanged while the stream lives:
   // it is read where it is unless it holds a CR.
-  explicit TokenStream(std::string_view text, Edit edit = nullptr);
-  TokenStream(const TokenStream&) = delete;
-  TokenStream& operator=(const TokenStream&) = delete;
+  explicit BasicTokenStream(std::string_view text, Edit edit = nullptr)
+      : tokenizer_(NewTokenizer()), edit_(std::move(edit)) {
+    if (text.find('\r') == std::string_view::npos) tokenizer_->SetTextView(text);
+    else tokenizer_->SetText(ReplaceString(text, "\r\n", "\n"));
+    ahead_ = Read();
+  }
+  BasicTokenStream(const BasicTokenStream&) = delete;
+  BasicTokenStream& operator=(const BasicTokenStream&) = delete;
 
   // As Tokens after Reset: the first call gives the first token; at the last token nullptr,
   // and the cursor stays. A token's next link is always set (nullptr at the end); its prev
   // link reaches the two tokens before it, the first token's being nullptr.
-  Token* StepForward();
-  Token* Current() const { return current_; }
-  Token* NextToken() const { return current_ ? current_->next : nullptr; }
+  T* StepForward() {
+    if (!ahead_) return nullptr;
+    // The slot read next held the token three before the new current one: the link to it goes.
+    if (current_ && current_->prev) current_->prev->prev = nullptr;
+    ahead_->prev = current_;
+    if (current_) current_->next = ahead_;
+    current_ = ahead_;
+    ahead_ = Read();
+    current_->next = ahead_;
+    return current_;
+  }
+  T* Current() const { return current_; }
+  T* NextToken() const { return current_ ? current_->next : nullptr; }
   // True when the next token's text equals text exactly; false at the last token.
-  bool NextTokenIs(std::string_view text) const;
+  bool NextTokenIs(std::string_view text) const {
+    T* n = NextToken();
+    return n && n->Text == text;
+  }
 
  private:
-  Token* Read();  // the next token of the text in a free slot, nullptr at its end
+  // The next token of the text in a free slot, nullptr at its end. A TextToken's text is a
+  // view into the text read, which lives as long as the stream.
+  T* Read() {
+    if (!tokenizer_->HasMoreTokens()) return nullptr;
+    T* token = &slots_[free_];
+    free_ = (free_ + 1) & (kSlots - 1);
+    token->Text = tokenizer_->NextTokenView();
+    token->Kind = tokenizer_->GetKind();
+    token->Line = tokenizer_->GetLineNumber();
+    token->prev = token->next = nullptr;
+    if (edit_) edit_(*token);
+    return token;
+  }
 
   static constexpr unsigned kSlots = 4;
   std::unique_ptr<Tokenizer> tokenizer_;
   Edit edit_;
-  Token slots_[kSlots];
+  T slots_[kSlots];
   unsigned free_ = 0;  // the slot the next token is read into
-  Token* current_ = nullptr;
-  Token* ahead_ = nullptr;  // the token after current_ (the first one before the walk starts)
+  T* current_ = nullptr;
+  T* ahead_ = nullptr;  // the token after current_ (the first one before the walk starts)
 };
+
+using TokenStream = BasicTokenStream<Token>;
+using TextTokenStream = BasicTokenStream<TextToken>;
 
 // Where a line of a text begins: its offset and its number (1 for the first).
 struct LineStart {

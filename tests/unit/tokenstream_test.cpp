@@ -43,7 +43,7 @@ TEST(TokenStream, GivesTheTokensOfARefill) {
       EXPECT_EQ(got->Line, expected->Line);
       EXPECT_EQ(got->prev, before);
       if (before) {
-        EXPECT_EQ(got->prev->prev ? got->prev->prev->Text : "-", expected->prev->prev ? expected->prev->prev->Text : "-");
+        EXPECT_EQ(got->prev->prev ? got->prev->prev->Text.view() : "-", expected->prev->prev ? expected->prev->prev->Text.view() : "-");
       }
       ASSERT_EQ(got->next == nullptr, expected->next == nullptr);
       if (got->next) {
