@@ -178,10 +178,12 @@ std::string ConvertDataSections(Run&, const std::string& code) {
   if (data.empty()) return body;
   if (data.back() == ',') data.pop_back();
   data += ']';
-  std::string out;
-  out.reserve(labels.size() + first_label.size() + data.size() + body.size() + 6);
-  out.append(labels).append("\r\n").append(first_label).append("\r\n").append(data).append("\r\n").append(body);
-  return out;
+  // The body moves up in its own storage (reserved above) rather than into a copy.
+  std::string head;
+  head.reserve(labels.size() + first_label.size() + data.size() + 6);
+  head.append(labels).append("\r\n").append(first_label).append("\r\n").append(data).append("\r\n");
+  body.insert(0, head);
+  return body;
 }
 
 std::string StripDataSections(Run& run, const std::string& code) {
