@@ -26,7 +26,7 @@ void TokenText::Reserve(size_t capacity) {
   SetField(static_cast<uint32_t>(size) | kHeap);
 }
 
-TokenText& TokenText::assign(std::string_view text) {
+TokenText& TokenText::AssignElsewhere(std::string_view text) {
   if (text.size() <= kInline && IsHeap()) {
     // Back in place: text may lie in the block, so it is copied out before the block goes.
     char copy[kInline];

@@ -55,7 +55,12 @@ class TokenText {
   char back() const noexcept { return data()[size() - 1]; }
 
   // text may lie inside this text.
-  TokenText& assign(std::string_view text);
+  TokenText& assign(std::string_view text) {
+    if (text.size() > kInline || IsHeap()) return AssignElsewhere(text);
+    std::memmove(bytes_, text.data(), text.size());
+    SetInline(text.size());
+    return *this;
+  }
   TokenText& assign(size_t n, char c) { return assign(std::string(n, c)); }
   TokenText& append(std::string_view text);
   void push_back(char c) { append(std::string_view(&c, 1)); }
@@ -107,6 +112,7 @@ class TokenText {
   }
   char* HeapChars() const noexcept { return Block() + sizeof(size_t); }
   void SetSize(size_t size) noexcept { SetField(static_cast<uint32_t>(size) | (Field() & kHeap)); }
+  TokenText& AssignElsewhere(std::string_view text);  // assign for a text that is or goes on the heap
   // Room for capacity bytes, the current ones kept: a heap block of that size at least.
   void Reserve(size_t capacity);
   void Free() noexcept;

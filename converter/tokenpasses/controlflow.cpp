@@ -16,7 +16,7 @@ void SetChar(Text& text, char c) {
 }
 
 // A keyword token: an identifier whose lower-cased text is the keyword.
-bool IsKeyword(const Token& tok, const char* keyword) {
+bool IsKeyword(const Token& tok, std::string_view keyword) {
   return tok.Kind == PBSC_Identifier && EqualsNoCase(tok.Text, keyword);
 }
 

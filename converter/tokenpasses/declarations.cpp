@@ -17,7 +17,7 @@ void SetChar(Text& text, char c) {
   text.push_back(c);
 }
 
-bool IsKeyword(const Token& tok, const char* keyword) {
+bool IsKeyword(const Token& tok, std::string_view keyword) {
   return tok.Kind == PBSC_Identifier && EqualsNoCase(tok.Text, keyword);
 }
 
