@@ -1,5 +1,6 @@
 #include "converter/tokens.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -160,11 +161,12 @@ void Tokens::DropEmptyNextToken() {
 std::string Tokens::Join() const {
   size_t total = 0;
   for (Token* t = head_; t; t = t->next) total += t->Text.size() + 1;
-  std::string out;
-  out.reserve(total);
+  std::string out(total, ' ');
+  char* at = out.data();
   for (Token* t = head_; t; t = t->next) {
-    out += t->Text;
-    out.push_back(' ');
+    const std::string_view text = t->Text;
+    std::memcpy(at, text.data(), text.size());
+    at += text.size() + 1;  // past the blank already there
   }
   return out;
 }
