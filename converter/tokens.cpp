@@ -36,11 +36,16 @@ void Tokens::Release() {
 }
 
 void Tokens::Refill(std::string_view text) {
-  // The copy comes first: text may be a view into a token that Clear destroys.
-  std::string input = ReplaceString(text, "\r\n", "\n");
+  // A list that holds tokens may hold the text that text views, which Clear destroys: the
+  // copy comes first then. A text without CR read into an empty list is read where it is.
+  std::string input;
+  if (used_ != 0 || text.find('\r') != std::string_view::npos) {
+    input = ReplaceString(text, "\r\n", "\n");
+    text = input;
+  }
   Clear();
   auto tokenizer = NewTokenizer();
-  tokenizer->SetText(std::move(input));
+  tokenizer->SetTextView(text);
   while (tokenizer->HasMoreTokens()) {
     std::string_view token_text = tokenizer->NextTokenView();
     Token* token = Add();
