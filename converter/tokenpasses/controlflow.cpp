@@ -10,7 +10,8 @@ namespace tavlen {
 namespace {
 
 // A one-character text. (Assigning a one-character literal trips a false -Wrestrict of GCC 12 at -O3.)
-void SetChar(std::string& text, char c) {
+template <class Text>
+void SetChar(Text& text, char c) {
   text.clear();
   text.push_back(c);
 }

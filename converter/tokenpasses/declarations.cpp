@@ -11,7 +11,8 @@ namespace tavlen {
 namespace {
 
 // A one-character text. (Assigning a one-character literal trips a false -Wrestrict of GCC 12 at -O3.)
-void SetChar(std::string& text, char c) {
+template <class Text>
+void SetChar(Text& text, char c) {
   text.clear();
   text.push_back(c);
 }
@@ -165,7 +166,7 @@ bool ConvertDeclarations(Run& run) {
     std::string keyword = tok->Text;
     t.StepForward();
     Token* typeTok = t.StepForward();
-    std::string type = typeTok ? typeTok->Text : "";
+    std::string type = typeTok ? std::string(typeTok->Text) : "";
     int line = typeTok ? typeTok->Line : t.Current()->Line;
     AddMessage(run, "", 0);
     AddMessage(run, "Line " + std::to_string(line) + ": Typed declaration keywords are not allowed (yet)", 0);
@@ -224,7 +225,7 @@ void ConvertEnumerations(Tokens& t) {
       continue;
     }
     if (tok->Kind != PBSC_Identifier) continue;
-    const std::string& word = tok->Text;
+    const TokenText& word = tok->Text;
     if (passtext::IsWord(word, "enumeration")) {
       inBlock = true;
       Tokens::Empty(*tok);

@@ -83,7 +83,7 @@ struct Functions {
     if (index >= libraries.size()) libraries.resize(index + 1);
     libraries[index] = library;  // a later row with the same name wins
   }
-  const std::string* LibraryOf(const std::string& name) const {
+  const std::string* LibraryOf(std::string_view name) const {
     const size_t index = names.Find(name);
     return index == passtext::NameSet::npos ? nullptr : &libraries[index];
   }

@@ -44,15 +44,15 @@ struct Declared {
   passtext::NameSet names;
   std::vector<std::string> structures;  // by the index of the name; "" while none was given
 
-  bool Holds(const std::string& text) const { return names.Holds(text); }
+  bool Holds(std::string_view text) const { return names.Holds(text); }
   // The index of a declared name.
-  size_t Declare(const std::string& name) {
+  size_t Declare(std::string_view name) {
     const size_t index = names.Insert(name);
     if (index >= structures.size()) structures.resize(index + 1);
     return index;
   }
   // The structure of a declared name; "" when none was given.
-  const std::string& StructureOf(const std::string& name) const {
+  const std::string& StructureOf(std::string_view name) const {
     static const std::string none;
     const size_t index = names.Find(name);
     return index == passtext::NameSet::npos ? none : structures[index];

@@ -10,7 +10,8 @@ namespace tavlen {
 namespace {
 
 // A one-character text. (Assigning a one-character literal trips a false -Wrestrict of GCC 12 at -O3.)
-void SetChar(std::string& text, char c) {
+template <class Text>
+void SetChar(Text& text, char c) {
   text.clear();
   text.push_back(c);
 }
@@ -50,7 +51,7 @@ void ConvertProcedures(Tokens& t) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
     if (tok->Kind == PBSC_Identifier) {
-      const std::string& word = tok->Text;
+      const TokenText& word = tok->Text;
       if (passtext::IsWord(word, "procedure") || passtext::IsWord(word, "proceduredll") ||
           passtext::IsWord(word, "procedurecdll")) {
         tok->Text = "function";
