@@ -49,11 +49,13 @@ class WordShapes {
   constexpr WordShapes(std::initializer_list<std::string_view> words) {
     for (std::string_view w : words) byLength_[w.size()] |= uint32_t{1} << (w[0] - 'a');
   }
-  // Without branches, as the texts tested come in no foreseeable order. Only an ASCII letter
-  // lowers to a to z (by "| 0x20" as by the ISO-8859-1 rule), so no word is missed.
+  // The length decides first: a text's characters may lie in a block of their own that is
+  // not yet in the cache. Only an ASCII letter lowers to a to z (by "| 0x20" as by the
+  // ISO-8859-1 rule), so no word is missed.
   bool MayBe(std::string_view text) const {
     const uint32_t letters = byLength_[text.size() < 32 ? text.size() : 0];  // no word is empty
-    const unsigned first = text.empty() ? 0u : static_cast<unsigned char>(text[0]);
+    if (letters == 0) return false;
+    const unsigned first = static_cast<unsigned char>(text[0]);
     const unsigned letter = (first | 0x20u) - unsigned{'a'};
     return ((letters >> (letter & 31)) & 1) & (letter < 26);
   }
@@ -68,17 +70,21 @@ class WordShapes {
 class NameFilter {
  public:
   void Add(std::string_view name) {
+    lengths_ |= uint64_t{1} << LengthBit(name);
     const uint32_t k = Key(name);
     bits_[Probe1(k) >> 6] |= uint64_t{1} << (Probe1(k) & 63);
     bits_[Probe2(k) >> 6] |= uint64_t{1} << (Probe2(k) & 63);
   }
+  // The length decides first, as for WordShapes.
   bool MayHold(std::string_view text) const {
+    if ((lengths_ >> LengthBit(text) & 1) == 0) return false;
     const uint32_t k = Key(text);
     return (bits_[Probe1(k) >> 6] >> (Probe1(k) & 63) & 1) & (bits_[Probe2(k) >> 6] >> (Probe2(k) & 63) & 1);
   }
 
  private:
   static constexpr int kBits = 15;  // 2^15 bits: 4 KB
+  static unsigned LengthBit(std::string_view text) { return text.size() < 63 ? static_cast<unsigned>(text.size()) : 63; }
   static uint32_t Key(std::string_view text) {
     if (text.empty()) return 0;
     const uint32_t length = text.size() < 255 ? static_cast<uint32_t>(text.size()) : 255;
@@ -87,6 +93,7 @@ class NameFilter {
   }
   static uint32_t Probe1(uint32_t k) { return (k * 0x9E3779B1u) >> (32 - kBits); }
   static uint32_t Probe2(uint32_t k) { return ((k ^ 0x5bd1e995u) * 0x85EBCA77u) >> (32 - kBits); }
+  uint64_t lengths_ = 0;  // bit n: a name of n characters (63: of 63 or more)
   uint64_t bits_[(1u << kBits) / 64] = {};
 };
 
