@@ -225,7 +225,7 @@ void ConvertEnumerations(Tokens& t) {
       continue;
     }
     if (tok->Kind != PBSC_Identifier) continue;
-    const TokenText& word = tok->Text;
+    const std::string_view word = tok->Text;  // read before any branch changes the text
     if (passtext::IsWord(word, "enumeration")) {
       inBlock = true;
       Tokens::Empty(*tok);

@@ -51,7 +51,7 @@ void ConvertProcedures(Tokens& t) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
     if (tok->Kind == PBSC_Identifier) {
-      const TokenText& word = tok->Text;
+      const std::string_view word = tok->Text;
       if (passtext::IsWord(word, "procedure") || passtext::IsWord(word, "proceduredll") ||
           passtext::IsWord(word, "procedurecdll")) {
         tok->Text = "function";
