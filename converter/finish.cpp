@@ -1,10 +1,13 @@
 #include "converter/finish.h"
 
+#include <cstring>
+#include <memory>
+
 #include "common/text.h"
 #include "converter/textpasses.h"
 #include "converter/directives.h"
 #include "converter/textscan.h"
-#include "converter/tokenstream.h"
+#include "converter/tokenizer.h"
 
 namespace tavlen {
 namespace {
@@ -26,8 +29,6 @@ constexpr std::pair<std::string_view, std::string_view> kFixUps[] = {
     {"- =", "-="},   {"= =", "=="},    {"| |", "||"}, {"& &", "&&"},
     {"$ ", "$"},     {"cCommonTVL_", "cCommon.TVL_"}, {"var var", "var"},
 };
-
-bool IsGlueText(std::string_view text) { return text == "." || text == "(" || text == "[" || text == "]"; }
 
 }  // namespace
 
@@ -96,33 +97,142 @@ void DecodeNumericReference(std::string& out) {
   out = ReplaceString(out, "&#" + digits + ";", code ? std::string(1, static_cast<char>(code)) : std::string());
 }
 
-// True when one of kFixUps occurs in line. The first eight are an operator, a blank and a
-// second character; the test looks for each at every position without copying the line.
-bool HasFixUp(std::string_view line) {
-  for (size_t i = 0; i < line.size(); ++i) {
-    char c = line[i];
-    if (i + 1 < line.size() && line[i + 1] == ' ') {
-      if (c == '$') return true;
-      if (i + 2 < line.size()) {
-        char third = line[i + 2];
-        if ((c == '=' || c == '!' || c == '+' || c == '-') && third == '=') return true;
-        if ((c == '/' || c == '|' || c == '&') && third == c) return true;
+// What one scan of a trimmed line finds: the raw-block edge it makes, whether one of kFixUps
+// may occur in it (never false where one does) and whether it holds a "&".
+struct LineMarks {
+  int raw = 0;
+  bool fix_up = false;
+  bool ampersand = false;
+};
+
+LineMarks ScanLine(std::string_view line) {
+  LineMarks marks;
+  const size_t n = line.size();
+  for (size_t i = 0; i < n; ++i) {
+    switch (line[i]) {
+      case ' ': {
+        // The first eight fix-ups and "var var" are a character, a blank and a second one.
+        if (marks.fix_up || i == 0) break;
+        const char before = line[i - 1], after = i + 1 < n ? line[i + 1] : '\0';
+        if (before == '$' || (after == '=' && (before == '=' || before == '!' || before == '+' || before == '-')) ||
+            (after == before && (before == '/' || before == '|' || before == '&')) ||
+            (before == 'r' && after == 'v' && i >= 3 && line.substr(i - 3, 7) == "var var"))
+          marks.fix_up = true;
+        break;
       }
+      case '_':
+        if (marks.raw <= 0)
+          if (int here = RawMarkAt(line, i)) marks.raw = here;
+        if (i >= 10 && line.substr(i - 10, 11) == "cCommonTVL_") marks.fix_up = true;
+        break;
+      case '&':
+        marks.ampersand = true;
+        break;
+      default:
+        break;
     }
-    if (c == 'c' && line.substr(i, 11) == "cCommonTVL_") return true;
-    if (c == 'v' && line.substr(i, 7) == "var var") return true;
   }
-  return false;
+  return marks;
 }
 
-// One finished line: the fix-ups in order, then the entity rows. None of them matches across
-// a line end or makes one, so line by line gives what the whole text would.
-void FixLine(std::string& line) {
-  if (HasFixUp(line))
+// A finished line that needs more than its trim: the fix-ups in order, then the entity rows.
+// None of them matches across a line end or makes one, so line by line gives what the whole
+// text would.
+void FixLine(std::string& line, bool fix_up) {
+  if (fix_up)
     for (const auto& [what, with] : kFixUps)
       if (line.find(what) != std::string::npos) line = ReplaceString(line, what, with);
   DecodeEntityRows(line);
 }
+
+bool IsIdeLine(std::string_view trimmed) {
+  if (trimmed.size() < 6 || trimmed.substr(0, 6) != "/ / ; ") return false;  // what every one begins with
+  for (std::string_view ide : kIdeLines)
+    if (StartsWith(trimmed, ide)) return true;
+  return false;
+}
+
+// The finished script, made from the joined text as its pieces come: each line is finished
+// where it stands at the end of the script as soon as its LF comes.
+// 2. No two LF in a row: the first LF stays, each later run of LF becomes one. Of that text
+// only the lines that an LF ends are taken: the part before the first LF, then every
+// non-empty part between two LF.
+// 3. Lines: drop the IDE's comments, end statements outside raw blocks with ";".
+// 4. Fix-ups, 5. entities, each line on its own; then the numeric reference over the whole.
+class ScriptBuilder {
+ public:
+  // expected_size is about the joined text's size.
+  explicit ScriptBuilder(size_t expected_size) { out_.reserve(expected_size + expected_size / 8); }
+
+  // A piece of the joined text without LF.
+  void Add(std::string_view piece) { out_.append(piece); }
+  void AddBlank() { out_.push_back(' '); }
+  // A piece of the joined text that may hold LF.
+  void AddText(std::string_view piece) {
+    for (size_t lf = piece.find('\n'); lf != std::string_view::npos; lf = piece.find('\n')) {
+      out_.append(piece.substr(0, lf));
+      LineEnd();
+      piece.remove_prefix(lf + 1);
+    }
+    out_.append(piece);
+  }
+  // An LF of the joined text.
+  void LineEnd();
+  // The script; the part after the last LF is not taken.
+  std::string Take();
+
+ private:
+  std::string out_;
+  size_t line_start_ = 0;  // where the part after the last LF begins in out_
+  bool first_ = true;
+  bool raw_ = false;
+  bool reference_ = false;  // a finished line holds "&#"
+  std::string line_;        // a line being fixed up
+};
+
+void ScriptBuilder::LineEnd() {
+  const std::string_view part = std::string_view(out_).substr(line_start_);
+  if (!first_ && part.empty()) return;
+  first_ = false;
+  const std::string_view trimmed = scan::TrimBlanks(part);
+  if (IsIdeLine(trimmed)) {
+    out_.resize(line_start_);
+    return;
+  }
+  const LineMarks marks = ScanLine(trimmed);
+  if (marks.raw) raw_ = marks.raw > 0;
+  const bool semicolon = !trimmed.empty() && !raw_ && !EndsWith(trimmed, ";") && !EndsWith(trimmed, "{") &&
+                         !EndsWith(trimmed, ":") && !EndsWith(trimmed, "(");
+  if (marks.fix_up || marks.ampersand) {
+    line_.assign(trimmed);
+    if (semicolon) line_ += ';';
+    FixLine(line_, marks.fix_up);
+    if (line_.find("&#") != std::string::npos) reference_ = true;
+    out_.resize(line_start_);
+    out_ += line_;
+  } else {
+    // Nothing to fix: the trimmed part moves to where the line begins. A ";" is in no fix-up.
+    const size_t lead = static_cast<size_t>(trimmed.data() - part.data());
+    if (lead) std::memmove(out_.data() + line_start_, trimmed.data(), trimmed.size());
+    out_.resize(line_start_ + trimmed.size());
+    if (semicolon) out_ += ';';
+  }
+  out_ += '\n';
+  line_start_ = out_.size();
+}
+
+std::string ScriptBuilder::Take() {
+  out_.resize(line_start_);
+  // "&#" lies within one line, so only a line that held one can hold the reference.
+  if (reference_) DecodeNumericReference(out_);
+  return std::move(out_);
+}
+
+// A glued token has no blank after it.
+bool IsGlueText(std::string_view text) {
+  return text.size() == 1 && (text[0] == '.' || text[0] == '(' || text[0] == '[' || text[0] == ']');
+}
+bool GluesToTheOneBefore(std::string_view next) { return IsGlueText(next) || next == ")"; }
 
 }  // namespace
 
@@ -133,80 +243,52 @@ std::string DecodeHtmlEntities(std::string_view text) {
   return out;
 }
 
-namespace {
-
-// The finished script from the tokens that walk gives (a token's next link set);
-// expected_size is about the joined text's size.
-template <class Walk>
-std::string Finish(Walk& walk, size_t expected_size) {
-  // 2. No two LF in a row: the first LF stays, each later run of LF becomes one. Of that text
-  // only the lines that an LF ends are taken: the part before the first LF, then every
-  // non-empty part between two LF.
-  // 3. Lines: drop the IDE's comments, end statements outside raw blocks with ";".
-  // 4. Fix-ups, 5. entities, each line on its own.
-  std::string finished;
-  std::string line;
-  bool raw = false;
-  bool first = true;
-  auto take = [&](std::string_view part) {
-    if (!first && part.empty()) return;
-    first = false;
-    std::string_view trimmed = scan::TrimBlanks(part);
-    for (std::string_view ide : kIdeLines)
-      if (StartsWith(trimmed, ide)) return;
-    if (scan::ContainsLowered(trimmed, "tvl_converter_begin_raw")) raw = true;
-    else if (scan::ContainsLowered(trimmed, "tvl_converter_end_raw")) raw = false;
-    line.assign(trimmed);
-    if (!line.empty() && !raw && !EndsWith(line, ";") && !EndsWith(line, "{") && !EndsWith(line, ":") &&
-        !EndsWith(line, "("))
-      line += ';';
-    FixLine(line);
-    finished += line;
-    finished += '\n';
-  };
-
-  // 1. Join with the spacing rule. The joined text is split into lines as it grows, so it is
-  // never held whole; the part after its last LF waits for the next tokens.
-  finished.reserve(expected_size + expected_size / 8);
-  constexpr size_t kBatch = 64 * 1024;
-  std::string joined;
-  auto take_lines = [&] {
-    size_t end = joined.rfind('\n');
-    if (end == std::string::npos) return;
-    scan::ForEachLine(std::string_view(joined).substr(0, end + 1), false, take);
-    joined.erase(0, end + 1);
-  };
-  while (Token* tok = walk.StepForward()) {
-    joined += tok->Text;
-    if (tok->Kind != PBSC_Comment && tok->Kind != PBSC_NewLine) {
-      const Token* next = tok->next;
-      bool glued = IsGlueText(tok->Text) || (next && (IsGlueText(next->Text) || next->Text == ")"));
-      if (!glued) joined += ' ';
-    }
-    // Only a token that brought an LF lets the lines go, so a long line is not searched again.
-    if (joined.size() >= kBatch && (tok->Kind == PBSC_NewLine || tok->Text.find('\n') != std::string::npos))
-      take_lines();
-  }
-  take_lines();
-
-  // 5. The numeric reference, over the whole text.
-  DecodeNumericReference(finished);
-  return finished;
-}
-
-}  // namespace
-
 std::string FinishJavaScript(Run& run) {
   Tokens& t = run.tokens;
   size_t total = 0;
   for (const Token* tok = t.First(); tok; tok = tok->next) total += tok->Text.size() + 1;
+  // 1. Join with the spacing rule, a token's text at a time; a pass may have put LF anywhere.
+  ScriptBuilder script(total);
   t.Reset();
-  return Finish(t, total);
+  while (Token* tok = t.StepForward()) {
+    script.AddText(tok->Text);
+    if (tok->Kind != PBSC_Comment && tok->Kind != PBSC_NewLine && !IsGlueText(tok->Text) &&
+        !(tok->next && GluesToTheOneBefore(tok->next->Text)))
+      script.AddBlank();
+  }
+  return script.Take();
 }
 
 std::string FinishMarkedJavaScript(const std::string& js) {
-  TokenStream stream(js, DirectiveMarker());
-  return Finish(stream, js.size());
+  std::string own;  // js with CR LF read as LF, where it holds a CR
+  std::string_view text = js;
+  if (js.find('\r') != std::string::npos) text = own = ReplaceString(js, "\r\n", "\n");
+  // The tokens, read straight from the tokenizer one ahead of the one joined (the spacing
+  // rule looks at the next one) and marked as they are read. Their texts are views into text
+  // or constants; only a NewLine token's holds an LF, and it is that LF alone.
+  std::unique_ptr<Tokenizer> tokenizer = NewTokenizer();
+  tokenizer->SetTextView(text);
+  DirectiveMarker mark;
+  auto read = [&](std::string_view& token, TokenKind& kind) {
+    if (!tokenizer->HasMoreTokens()) return false;
+    token = tokenizer->NextTokenView();
+    kind = tokenizer->GetKind();
+    mark.Mark(token, kind);
+    return true;
+  };
+  ScriptBuilder script(text.size());
+  std::string_view token, next;
+  TokenKind kind = PBSC_Other, next_kind = PBSC_Other;
+  for (bool more = read(token, kind); more; token = next, kind = next_kind) {
+    more = read(next, next_kind);
+    if (kind == PBSC_NewLine) {
+      script.AddText(token);
+      continue;
+    }
+    script.Add(token);
+    if (kind != PBSC_Comment && !IsGlueText(token) && !(more && GluesToTheOneBefore(next))) script.AddBlank();
+  }
+  return script.Take();
 }
 
 }  // namespace tavlen
