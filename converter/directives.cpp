@@ -24,8 +24,7 @@ namespace {
 // The comment a directive word (any case) becomes; "" for TVL_Converter_DoNotCopy, which is
 // emptied; nullptr for any other word.
 const char* DirectiveComment(std::string_view word) {
-  // Every directive word is 21 to 24 characters long and begins with "t" in some case.
-  if (word.size() < 21 || word.size() > 24 || (word[0] != 't' && word[0] != 'T')) return nullptr;
+  if (word.empty() || (word[0] != 't' && word[0] != 'T')) return nullptr;
   if (EqualsNoCase(word, "tvl_converter_setprofile")) return "// TVL_Converter_SetProfile";
   if (EqualsNoCase(word, "tvl_converter_begin_raw")) return "// TVL_Converter_Begin_Raw";
   if (EqualsNoCase(word, "tvl_converter_end_raw")) return "// TVL_Converter_End_Raw";
@@ -35,7 +34,7 @@ const char* DirectiveComment(std::string_view word) {
 
 }  // namespace
 
-bool DirectiveMarker::Mark(std::string_view& text, TokenKind& kind) {
+bool DirectiveMarker::MarkWordOrRest(std::string_view& text, TokenKind& kind) {
   bool changed = false;
   if (kind == PBSC_Identifier) {
     if (const char* comment = DirectiveComment(text)) {
@@ -44,8 +43,6 @@ bool DirectiveMarker::Mark(std::string_view& text, TokenKind& kind) {
       changed = true;
       rest_of_directive_line_ = true;
     }
-  } else if (kind == PBSC_NewLine) {
-    rest_of_directive_line_ = false;
   }
   if (rest_of_directive_line_ && kind != PBSC_Comment) {
     text = {};

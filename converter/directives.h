@@ -52,9 +52,20 @@ class DirectiveMarker {
   void operator()(Token& token);
   // The same for a token given as its text and kind: text becomes a constant or "" where the
   // token changes. True when it changed.
-  bool Mark(std::string_view& text, TokenKind& kind);
+  bool Mark(std::string_view& text, TokenKind& kind) {
+    if (kind == PBSC_NewLine) {
+      rest_of_directive_line_ = false;
+      return false;
+    }
+    // Every directive word is 21 to 24 characters long.
+    if (rest_of_directive_line_ || (kind == PBSC_Identifier && text.size() >= 21 && text.size() <= 24))
+      return MarkWordOrRest(text, kind);
+    return false;
+  }
 
  private:
+  bool MarkWordOrRest(std::string_view& text, TokenKind& kind);
+
   bool rest_of_directive_line_ = false;
 };
 

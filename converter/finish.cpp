@@ -1,6 +1,5 @@
 #include "converter/finish.h"
 
-#include <cstring>
 #include <memory>
 
 #include "common/text.h"
@@ -123,7 +122,8 @@ LineMarks ScanLine(std::string_view line) {
       case '_':
         if (marks.raw <= 0)
           if (int here = RawMarkAt(line, i)) marks.raw = here;
-        if (i >= 10 && line.substr(i - 10, 11) == "cCommonTVL_") marks.fix_up = true;
+        if (!marks.fix_up && i >= 10 && line[i - 1] == 'L' && line.substr(i - 10, 11) == "cCommonTVL_")
+          marks.fix_up = true;
         break;
       case '&':
         marks.ampersand = true;
@@ -146,14 +146,14 @@ void FixLine(std::string& line, bool fix_up) {
 }
 
 bool IsIdeLine(std::string_view trimmed) {
-  if (trimmed.size() < 6 || trimmed.substr(0, 6) != "/ / ; ") return false;  // what every one begins with
+  // Every one begins with "/ / ; ".
+  if (trimmed.size() < 6 || trimmed[0] != '/' || trimmed.substr(0, 6) != "/ / ; ") return false;
   for (std::string_view ide : kIdeLines)
     if (StartsWith(trimmed, ide)) return true;
   return false;
 }
 
-// The finished script, made from the joined text as its pieces come: each line is finished
-// where it stands at the end of the script as soon as its LF comes.
+// The finished script, made from the joined text as its pieces come, a line at a time.
 // 2. No two LF in a row: the first LF stays, each later run of LF becomes one. Of that text
 // only the lines that an LF ends are taken: the part before the first LF, then every
 // non-empty part between two LF.
@@ -161,20 +161,44 @@ bool IsIdeLine(std::string_view trimmed) {
 // 4. Fix-ups, 5. entities, each line on its own; then the numeric reference over the whole.
 class ScriptBuilder {
  public:
+  // source: the text that pieces said to be in it are views into; a run of such pieces that
+  // lie next to each other there, with the blanks between them, is taken in one go.
   // expected_size is about the joined text's size.
-  explicit ScriptBuilder(size_t expected_size) { out_.reserve(expected_size + expected_size / 8); }
+  ScriptBuilder(std::string_view source, size_t expected_size) : source_end_(source.data() + source.size()) {
+    out_.reserve(expected_size + expected_size / 8);
+  }
 
-  // A piece of the joined text without LF.
-  void Add(std::string_view piece) { out_.append(piece); }
-  void AddBlank() { out_.push_back(' '); }
+  // A piece of the joined text without LF; in_source when it is a view into the source.
+  void Add(std::string_view piece, bool in_source) {
+    if (piece.empty()) return;
+    if (piece.data() == span_end_) {  // right after the run: the same bytes in the same place
+      span_end_ += piece.size();
+      return;
+    }
+    EndRun();
+    if (in_source) {
+      span_begin_ = piece.data();
+      span_end_ = span_begin_ + piece.size();
+    } else {
+      line_.append(piece);
+    }
+  }
+  void AddBlank() {
+    if (span_end_ && span_end_ != source_end_ && *span_end_ == ' ') {
+      ++span_end_;
+      return;
+    }
+    EndRun();
+    line_ += ' ';
+  }
   // A piece of the joined text that may hold LF.
   void AddText(std::string_view piece) {
     for (size_t lf = piece.find('\n'); lf != std::string_view::npos; lf = piece.find('\n')) {
-      out_.append(piece.substr(0, lf));
+      Add(piece.substr(0, lf), false);
       LineEnd();
       piece.remove_prefix(lf + 1);
     }
-    out_.append(piece);
+    Add(piece, false);
   }
   // An LF of the joined text.
   void LineEnd();
@@ -182,47 +206,60 @@ class ScriptBuilder {
   std::string Take();
 
  private:
+  // The run of source text ends: its bytes go to the end of line_.
+  void EndRun() {
+    line_.append(span_begin_, static_cast<size_t>(span_end_ - span_begin_));
+    span_begin_ = span_end_ = nullptr;
+  }
+
+  const char* const source_end_;
   std::string out_;
-  size_t line_start_ = 0;  // where the part after the last LF begins in out_
+  // The part after the last LF: line_, then the run of source text from span_begin_ to span_end_.
+  std::string line_;
+  const char* span_begin_ = nullptr;
+  const char* span_end_ = nullptr;
   bool first_ = true;
   bool raw_ = false;
   bool reference_ = false;  // a finished line holds "&#"
-  std::string line_;        // a line being fixed up
+  std::string fixed_;       // a line being fixed up
 };
 
 void ScriptBuilder::LineEnd() {
-  const std::string_view part = std::string_view(out_).substr(line_start_);
+  std::string_view part;
+  if (line_.empty()) {
+    part = std::string_view(span_begin_, static_cast<size_t>(span_end_ - span_begin_));
+  } else {
+    EndRun();
+    part = line_;
+  }
+  span_begin_ = span_end_ = nullptr;
   if (!first_ && part.empty()) return;
   first_ = false;
   const std::string_view trimmed = scan::TrimBlanks(part);
-  if (IsIdeLine(trimmed)) {
-    out_.resize(line_start_);
-    return;
+  if (!IsIdeLine(trimmed)) {
+    const LineMarks marks = ScanLine(trimmed);
+    if (marks.raw) raw_ = marks.raw > 0;
+    bool semicolon = false;
+    if (!trimmed.empty() && !raw_) {
+      const char last = trimmed.back();
+      semicolon = last != ';' && last != '{' && last != ':' && last != '(';
+    }
+    if (marks.fix_up || marks.ampersand) {
+      fixed_.assign(trimmed);
+      if (semicolon) fixed_ += ';';
+      FixLine(fixed_, marks.fix_up);
+      if (fixed_.find("&#") != std::string::npos) reference_ = true;
+      out_ += fixed_;
+    } else {
+      out_ += trimmed;  // a ";" is in no fix-up
+      if (semicolon) out_ += ';';
+    }
+    out_ += '\n';
   }
-  const LineMarks marks = ScanLine(trimmed);
-  if (marks.raw) raw_ = marks.raw > 0;
-  const bool semicolon = !trimmed.empty() && !raw_ && !EndsWith(trimmed, ";") && !EndsWith(trimmed, "{") &&
-                         !EndsWith(trimmed, ":") && !EndsWith(trimmed, "(");
-  if (marks.fix_up || marks.ampersand) {
-    line_.assign(trimmed);
-    if (semicolon) line_ += ';';
-    FixLine(line_, marks.fix_up);
-    if (line_.find("&#") != std::string::npos) reference_ = true;
-    out_.resize(line_start_);
-    out_ += line_;
-  } else {
-    // Nothing to fix: the trimmed part moves to where the line begins. A ";" is in no fix-up.
-    const size_t lead = static_cast<size_t>(trimmed.data() - part.data());
-    if (lead) std::memmove(out_.data() + line_start_, trimmed.data(), trimmed.size());
-    out_.resize(line_start_ + trimmed.size());
-    if (semicolon) out_ += ';';
-  }
-  out_ += '\n';
-  line_start_ = out_.size();
+  line_.clear();
 }
 
 std::string ScriptBuilder::Take() {
-  out_.resize(line_start_);
   // "&#" lies within one line, so only a line that held one can hold the reference.
   if (reference_) DecodeNumericReference(out_);
   return std::move(out_);
@@ -248,7 +285,7 @@ std::string FinishJavaScript(Run& run) {
   size_t total = 0;
   for (const Token* tok = t.First(); tok; tok = tok->next) total += tok->Text.size() + 1;
   // 1. Join with the spacing rule, a token's text at a time; a pass may have put LF anywhere.
-  ScriptBuilder script(total);
+  ScriptBuilder script({}, total);
   t.Reset();
   while (Token* tok = t.StepForward()) {
     script.AddText(tok->Text);
@@ -269,23 +306,24 @@ std::string FinishMarkedJavaScript(const std::string& js) {
   std::unique_ptr<Tokenizer> tokenizer = NewTokenizer();
   tokenizer->SetTextView(text);
   DirectiveMarker mark;
-  auto read = [&](std::string_view& token, TokenKind& kind) {
+  auto read = [&](std::string_view& token, TokenKind& kind, bool& in_source) {
     if (!tokenizer->HasMoreTokens()) return false;
     token = tokenizer->NextTokenView();
     kind = tokenizer->GetKind();
-    mark.Mark(token, kind);
+    in_source = !mark.Mark(token, kind);  // a marked token's text is a constant
     return true;
   };
-  ScriptBuilder script(text.size());
+  ScriptBuilder script(text, text.size());
   std::string_view token, next;
   TokenKind kind = PBSC_Other, next_kind = PBSC_Other;
-  for (bool more = read(token, kind); more; token = next, kind = next_kind) {
-    more = read(next, next_kind);
+  bool in_source = false, next_in_source = false;
+  for (bool more = read(token, kind, in_source); more; token = next, kind = next_kind, in_source = next_in_source) {
+    more = read(next, next_kind, next_in_source);
     if (kind == PBSC_NewLine) {
       script.AddText(token);
       continue;
     }
-    script.Add(token);
+    script.Add(token, in_source);
     if (kind != PBSC_Comment && !IsGlueText(token) && !(more && GluesToTheOneBefore(next))) script.AddBlank();
   }
   return script.Take();
