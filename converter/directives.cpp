@@ -34,22 +34,16 @@ const char* DirectiveComment(std::string_view word) {
 
 }  // namespace
 
-bool DirectiveMarker::MarkWordOrRest(std::string_view& text, TokenKind& kind) {
-  bool changed = false;
+DirectiveMarker::Marked DirectiveMarker::MarkWordOrRest(std::string_view text, TokenKind kind) {
+  Marked marked{false, text, kind};
   if (kind == PBSC_Identifier) {
     if (const char* comment = DirectiveComment(text)) {
-      text = comment;
-      kind = *comment ? PBSC_Comment : PBSC_Other;
-      changed = true;
+      marked = {true, comment, *comment ? PBSC_Comment : PBSC_Other};
       rest_of_directive_line_ = true;
     }
   }
-  if (rest_of_directive_line_ && kind != PBSC_Comment) {
-    text = {};
-    kind = PBSC_Other;
-    changed = true;
-  }
-  return changed;
+  if (rest_of_directive_line_ && marked.kind != PBSC_Comment) marked = {true, {}, PBSC_Other};
+  return marked;
 }
 
 void DirectiveMarker::operator()(Token& tok) {

@@ -58,13 +58,22 @@ class DirectiveMarker {
       return false;
     }
     // Every directive word is 21 to 24 characters long.
-    if (rest_of_directive_line_ || (kind == PBSC_Identifier && text.size() >= 21 && text.size() <= 24))
-      return MarkWordOrRest(text, kind);
-    return false;
+    if (!rest_of_directive_line_ && !(kind == PBSC_Identifier && text.size() >= 21 && text.size() <= 24))
+      return false;
+    const Marked marked = MarkWordOrRest(text, kind);
+    if (!marked.changed) return false;
+    text = marked.text;
+    kind = marked.kind;
+    return true;
   }
 
  private:
-  bool MarkWordOrRest(std::string_view& text, TokenKind& kind);
+  struct Marked {
+    bool changed;
+    std::string_view text;
+    TokenKind kind;
+  };
+  Marked MarkWordOrRest(std::string_view text, TokenKind kind);
 
   bool rest_of_directive_line_ = false;
 };

@@ -1,5 +1,7 @@
 #include "converter/finish.h"
 
+#include <array>
+#include <iterator>
 #include <memory>
 
 #include "common/text.h"
@@ -96,52 +98,85 @@ void DecodeNumericReference(std::string& out) {
   out = ReplaceString(out, "&#" + digits + ";", code ? std::string(1, static_cast<char>(code)) : std::string());
 }
 
-// What one scan of a trimmed line finds: the raw-block edge it makes, whether one of kFixUps
-// may occur in it (never false where one does) and whether it holds a "&".
+// The rows of kFixUps that may occur where the blank at position i (not the first) of line
+// stands, one bit each: all but "cCommonTVL_" hold a blank between two characters.
+unsigned FixUpsAtBlank(std::string_view line, size_t i) {
+  const char after = i + 1 < line.size() ? line[i + 1] : '\0';
+  switch (line[i - 1]) {
+    case '/': return after == '/' ? 1u << 0 : 0;
+    case '=': return after == '=' ? 1u << 1 | 1u << 5 : 0;
+    case '!': return after == '=' ? 1u << 2 : 0;
+    case '+': return after == '=' ? 1u << 3 : 0;
+    case '-': return after == '=' ? 1u << 4 : 0;
+    case '|': return after == '|' ? 1u << 6 : 0;
+    case '&': return after == '&' ? 1u << 7 : 0;
+    case '$': return 1u << 8;
+    case 'r': return after == 'v' && i >= 3 && line.substr(i - 3, 7) == "var var" ? 1u << 10 : 0;
+    default: return 0;
+  }
+}
+
+// What one scan of a trimmed line finds: the raw-block edge it makes, the rows of kFixUps
+// that may occur in it (a bit set for each that does) and whether it holds a "&".
 struct LineMarks {
   int raw = 0;
-  bool fix_up = false;
+  unsigned fix_ups = 0;
   bool ampersand = false;
 };
 
+// The characters a line scan looks at more closely.
+constexpr std::array<bool, 256> kScanStops = [] {
+  std::array<bool, 256> stops{};
+  stops[' '] = stops['_'] = stops['&'] = true;
+  return stops;
+}();
+
 LineMarks ScanLine(std::string_view line) {
   LineMarks marks;
-  const size_t n = line.size();
-  for (size_t i = 0; i < n; ++i) {
-    switch (line[i]) {
-      case ' ': {
-        // The first eight fix-ups and "var var" are a character, a blank and a second one.
-        if (marks.fix_up || i == 0) break;
-        const char before = line[i - 1], after = i + 1 < n ? line[i + 1] : '\0';
-        if (before == '$' || (after == '=' && (before == '=' || before == '!' || before == '+' || before == '-')) ||
-            (after == before && (before == '/' || before == '|' || before == '&')) ||
-            (before == 'r' && after == 'v' && i >= 3 && line.substr(i - 3, 7) == "var var"))
-          marks.fix_up = true;
-        break;
-      }
-      case '_':
-        if (marks.raw <= 0)
-          if (int here = RawMarkAt(line, i)) marks.raw = here;
-        if (!marks.fix_up && i >= 10 && line[i - 1] == 'L' && line.substr(i - 10, 11) == "cCommonTVL_")
-          marks.fix_up = true;
-        break;
-      case '&':
-        marks.ampersand = true;
-        break;
-      default:
-        break;
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  for (const char* p = begin;; ++p) {
+    while (p != end && !kScanStops[static_cast<unsigned char>(*p)]) ++p;
+    if (p == end) break;
+    const size_t i = static_cast<size_t>(p - begin);
+    if (*p == ' ') {
+      if (i > 0) marks.fix_ups |= FixUpsAtBlank(line, i);
+    } else if (*p == '_') {
+      if (marks.raw <= 0)
+        if (int here = RawMarkAt(line, i)) marks.raw = here;
+      if (i >= 10 && p[-1] == 'L' && line.substr(i - 10, 11) == "cCommonTVL_") marks.fix_ups |= 1u << 9;
+    } else {
+      marks.ampersand = true;
     }
   }
   return marks;
 }
 
+// Every what in text replaced with with, left to right, as ReplaceString does; scratch is
+// room to build in. False when text holds no what.
+bool ReplaceIn(std::string& text, std::string_view what, std::string_view with, std::string& scratch) {
+  size_t hit = text.find(what);
+  if (hit == std::string::npos) return false;
+  scratch.clear();
+  size_t from = 0;
+  for (; hit != std::string::npos; hit = text.find(what, from)) {
+    scratch.append(text, from, hit - from);
+    scratch.append(with);
+    from = hit + what.size();
+  }
+  scratch.append(text, from, std::string::npos);
+  text.swap(scratch);
+  return true;
+}
+
 // A finished line that needs more than its trim: the fix-ups in order, then the entity rows.
 // None of them matches across a line end or makes one, so line by line gives what the whole
-// text would.
-void FixLine(std::string& line, bool fix_up) {
-  if (fix_up)
-    for (const auto& [what, with] : kFixUps)
-      if (line.find(what) != std::string::npos) line = ReplaceString(line, what, with);
+// text would. Until a row has changed the line, a row that fix_ups leaves out is not in it.
+void FixLine(std::string& line, unsigned fix_ups, std::string& scratch) {
+  bool changed = false;
+  for (size_t k = 0; k < std::size(kFixUps); ++k)
+    if ((changed || (fix_ups >> k & 1)) && ReplaceIn(line, kFixUps[k].first, kFixUps[k].second, scratch))
+      changed = true;
   DecodeEntityRows(line);
 }
 
@@ -222,6 +257,7 @@ class ScriptBuilder {
   bool raw_ = false;
   bool reference_ = false;  // a finished line holds "&#"
   std::string fixed_;       // a line being fixed up
+  std::string scratch_;     // where its fix-ups are made
 };
 
 void ScriptBuilder::LineEnd() {
@@ -244,10 +280,10 @@ void ScriptBuilder::LineEnd() {
       const char last = trimmed.back();
       semicolon = last != ';' && last != '{' && last != ':' && last != '(';
     }
-    if (marks.fix_up || marks.ampersand) {
+    if (marks.fix_ups || marks.ampersand) {
       fixed_.assign(trimmed);
       if (semicolon) fixed_ += ';';
-      FixLine(fixed_, marks.fix_up);
+      FixLine(fixed_, marks.fix_ups, scratch_);
       if (fixed_.find("&#") != std::string::npos) reference_ = true;
       out_ += fixed_;
     } else {
@@ -265,11 +301,16 @@ std::string ScriptBuilder::Take() {
   return std::move(out_);
 }
 
-// A glued token has no blank after it.
-bool IsGlueText(std::string_view text) {
-  return text.size() == 1 && (text[0] == '.' || text[0] == '(' || text[0] == '[' || text[0] == ']');
-}
-bool GluesToTheOneBefore(std::string_view next) { return IsGlueText(next) || next == ")"; }
+// The spacing rule's characters: a token that is one of them alone has no blank after it
+// (kGlued) or none before it (kGluesBack).
+enum : unsigned char { kGlued = 1, kGluesBack = 2 };
+constexpr std::array<unsigned char, 256> kGlue = [] {
+  std::array<unsigned char, 256> glue{};
+  for (char c : {'.', '(', '[', ']'}) glue[static_cast<unsigned char>(c)] = kGlued | kGluesBack;
+  glue[')'] = kGluesBack;
+  return glue;
+}();
+unsigned char GlueOf(std::string_view text) { return text.size() == 1 ? kGlue[static_cast<unsigned char>(text[0])] : 0; }
 
 }  // namespace
 
@@ -289,8 +330,8 @@ std::string FinishJavaScript(Run& run) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
     script.AddText(tok->Text);
-    if (tok->Kind != PBSC_Comment && tok->Kind != PBSC_NewLine && !IsGlueText(tok->Text) &&
-        !(tok->next && GluesToTheOneBefore(tok->next->Text)))
+    if (tok->Kind != PBSC_Comment && tok->Kind != PBSC_NewLine && !(GlueOf(tok->Text) & kGlued) &&
+        !(tok->next && (GlueOf(tok->next->Text) & kGluesBack)))
       script.AddBlank();
   }
   return script.Take();
@@ -306,25 +347,31 @@ std::string FinishMarkedJavaScript(const std::string& js) {
   std::unique_ptr<Tokenizer> tokenizer = NewTokenizer();
   tokenizer->SetTextView(text);
   DirectiveMarker mark;
-  auto read = [&](std::string_view& token, TokenKind& kind, bool& in_source) {
+  struct Piece {
+    std::string_view text;
+    TokenKind kind = PBSC_Other;
+    bool in_source = false;  // a marked token's text is a constant
+    unsigned char glue = 0;
+  };
+  auto read = [&](Piece& piece) {
     if (!tokenizer->HasMoreTokens()) return false;
-    token = tokenizer->NextTokenView();
-    kind = tokenizer->GetKind();
-    in_source = !mark.Mark(token, kind);  // a marked token's text is a constant
+    piece.text = tokenizer->NextTokenView();
+    piece.kind = tokenizer->GetKind();
+    piece.in_source = !mark.Mark(piece.text, piece.kind);
+    piece.glue = GlueOf(piece.text);
     return true;
   };
   ScriptBuilder script(text, text.size());
-  std::string_view token, next;
-  TokenKind kind = PBSC_Other, next_kind = PBSC_Other;
-  bool in_source = false, next_in_source = false;
-  for (bool more = read(token, kind, in_source); more; token = next, kind = next_kind, in_source = next_in_source) {
-    more = read(next, next_kind, next_in_source);
-    if (kind == PBSC_NewLine) {
-      script.AddText(token);
+  Piece token, next;
+  for (bool more = read(token); more; token = next) {
+    more = read(next);
+    if (token.kind == PBSC_NewLine) {
+      script.AddText(token.text);
       continue;
     }
-    script.Add(token, in_source);
-    if (kind != PBSC_Comment && !IsGlueText(token) && !(more && GluesToTheOneBefore(next))) script.AddBlank();
+    script.Add(token.text, token.in_source);
+    if (token.kind != PBSC_Comment && !(token.glue & kGlued) && !(more && (next.glue & kGluesBack)))
+      script.AddBlank();
   }
   return script.Take();
 }
