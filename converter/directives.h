@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "common/text.h"
 #include "converter/run.h"
 
 namespace tavlen {

@@ -99,7 +99,7 @@ void DecodeNumericReference(std::string& out) {
 }
 
 // The rows of kFixUps that may occur where the blank at position i (not the first) of line
-// stands, one bit each: all but "cCommonTVL_" hold a blank between two characters.
+// stands, bit k for row k: all but "cCommonTVL_" hold a blank between two characters.
 unsigned FixUpsAtBlank(std::string_view line, size_t i) {
   const char after = i + 1 < line.size() ? line[i + 1] : '\0';
   switch (line[i - 1]) {
@@ -206,7 +206,7 @@ class ScriptBuilder {
   // A piece of the joined text without LF; in_source when it is a view into the source.
   void Add(std::string_view piece, bool in_source) {
     if (piece.empty()) return;
-    if (piece.data() == span_end_) {  // right after the run: the same bytes in the same place
+    if (in_source && piece.data() == span_end_) {  // right after the run: the next bytes of the source
       span_end_ += piece.size();
       return;
     }
