@@ -16,17 +16,17 @@ namespace {
 using scan::ForEachLine;
 using scan::KeyStartsWith;
 
-bool IsOther(const Token* t, std::string_view text) { return t && t->Kind == PBSC_Other && t->Text == text; }
+bool IsOther(const TextToken* t, std::string_view text) { return t && t->Kind == PBSC_Other && t->Text == text; }
 
 // A label is a name first on its line, directly followed by ":".
-bool IsLabelColon(const Token* colon) {
-  const Token* name = colon->prev;
+bool IsLabelColon(const TextToken* colon) {
+  const TextToken* name = colon->prev;
   if (!IsOther(colon, ":") || !name || name->Kind != PBSC_Identifier) return false;
   return !name->prev || name->prev->Kind == PBSC_NewLine;
 }
 
 // Whether a token begins a statement: first on its line or after a ":" separator.
-bool BeginsStatement(const Token* t) {
+bool BeginsStatement(const TextToken* t) {
   return !t->prev || t->prev->Kind == PBSC_NewLine || IsOther(t->prev, ":");
 }
 
@@ -87,23 +87,31 @@ std::string ResolveIncludes(Run& run, const std::string& code) {
   std::unordered_map<std::string, std::string> texts;  // path -> text, for this pass only
   const std::string folder = IncludeFolder(run);
 
-  TokenStream t(text);
-  while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_Identifier) continue;
-    if (!EqualsNoCase(tok->Text, "xincludefile") && !EqualsNoCase(tok->Text, "includefile")) continue;
-    if (t.NextTokenIs("(")) t.StepForward();
-    Token* name = t.StepForward();
-    if (!name) break;  // the keyword is the last token: it names nothing
+  // The include statements: a keyword, perhaps "(", then the token that names the file (or
+  // the line's end). Only the lines holding the keyword need reading.
+  enum { kIdle, kAfterKeyword, kAfterParenthesis } state = kIdle;
+  WalkLinesHolding(text, {"includefile"}, [&](std::string_view token, TokenKind kind, int line) {
+    if (state == kIdle) {
+      if (kind == PBSC_Identifier && (EqualsNoCase(token, "xincludefile") || EqualsNoCase(token, "includefile")))
+        state = kAfterKeyword;
+      return state != kIdle;
+    }
+    if (state == kAfterKeyword && token == "(") {
+      state = kAfterParenthesis;
+      return true;
+    }
+    state = kIdle;
     const std::string* content = &kNothing;
-    if (name->Kind != PBSC_NewLine) {
+    if (kind != PBSC_NewLine) {
       // A file named again is not read again: the pass takes each file's text once.
-      const std::string path = folder + ReplaceString(name->Text, "\"", "");
+      const std::string path = folder + ReplaceString(token, "\"", "");
       auto [loaded, fresh] = texts.try_emplace(path);
       if (fresh) loaded->second = ReplaceString(LoadTextFile(path), "\r\n", "\n");
       content = &loaded->second;
     }
-    includes.push_back({content, name->Line});
-  }
+    includes.push_back({content, line});
+    return false;
+  });
 
   // Each line that an LF ends, in order; an include statement's line gives way to the file's
   // text (of the last include found on it); empty lines are left out.
@@ -129,17 +137,18 @@ std::string ResolveIncludes(Run& run, const std::string& code) {
 std::string ConvertDataSections(Run&, const std::string& code) {
   std::string labels, first_label, data, body;
   long items = 0;
+  body.reserve(code.size() + code.size() / 2);  // each token and a blank
 
-  TokenStream t(code);
-  while (Token* tok = t.StepForward()) {
+  TextTokenStream t(code);
+  while (TextToken* tok = t.StepForward()) {
     if (IsLabelColon(tok)) {
-      const std::string& name = tok->prev->Text;
-      labels += "var TVL_Label_" + name + " = " + std::to_string(items) + "\r\n";
-      if (first_label.empty()) first_label = "cCommonTVL_Global_Label = TVL_Label_" + name + "\r\n";
+      const std::string_view name = tok->prev->Text;
+      labels.append("var TVL_Label_").append(name).append(" = ").append(std::to_string(items)).append("\r\n");
+      if (first_label.empty()) first_label.append("cCommonTVL_Global_Label = TVL_Label_").append(name).append("\r\n");
     }
     if (tok->Kind == PBSC_Identifier && EqualsNoCase(tok->Text, "data") && BeginsStatement(tok)) {
       if (data.empty()) data = "cCommonTVL_DataArray=[";
-      while (Token* item = t.StepForward()) {
+      while (TextToken* item = t.StepForward()) {
         if (item->Kind == PBSC_Other && item->Text == ".") {  // the type letter goes with it
           t.StepForward();
           t.StepForward();
@@ -159,7 +168,7 @@ std::string ConvertDataSections(Run&, const std::string& code) {
         data += item->Text;
       }
     }
-    const Token* cur = t.Current();
+    const TextToken* cur = t.Current();
     if (!cur->Text.empty()) {
       body += cur->Text;
       body += ' ';
@@ -169,16 +178,26 @@ std::string ConvertDataSections(Run&, const std::string& code) {
   if (data.empty()) return body;
   if (data.back() == ',') data.pop_back();
   data += ']';
-  return labels + "\r\n" + first_label + "\r\n" + data + "\r\n" + body;
+  // The body moves up in its own storage (reserved above) rather than into a copy.
+  std::string head;
+  head.reserve(labels.size() + first_label.size() + data.size() + 6);
+  head.append(labels).append("\r\n").append(first_label).append("\r\n").append(data).append("\r\n");
+  body.insert(0, head);
+  return body;
 }
 
 std::string StripDataSections(Run& run, const std::string& code) {
-  TokenStream t(code);
-  while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_Identifier || !EqualsNoCase(tok->Text, "includebinary")) continue;
-    Token* name = t.StepForward();
-    if (name && name->Kind == PBSC_String) run.BinaryFiles.push_back(ReplaceString(name->Text, "\"", ""));
-  }
+  // The files of IncludeBinary: the token after the keyword, when it is a string.
+  bool after_keyword = false;
+  WalkLinesHolding(code, {"includebinary"}, [&](std::string_view token, TokenKind kind, int) {
+    if (after_keyword) {
+      after_keyword = false;
+      if (kind == PBSC_String) run.BinaryFiles.push_back(ReplaceString(token, "\"", ""));
+      return false;
+    }
+    after_keyword = kind == PBSC_Identifier && EqualsNoCase(token, "includebinary");
+    return after_keyword;
+  });
 
   std::string out;
   out.reserve(code.size());
@@ -198,17 +217,18 @@ std::string StripDataSections(Run& run, const std::string& code) {
 }
 
 void AnalyzeCompilerInfos(Run& run, const std::string& code) {
+  // A profile's name is the first string after its word, wherever that string stands.
   bool expecting_name = false;
-  TokenStream t(code);
-  while (Token* tok = t.StepForward()) {
-    if (tok->Kind == PBSC_Identifier) {
-      if (EqualsNoCase(tok->Text, "tvl_converter_setprofile")) expecting_name = true;
-      else if (EqualsNoCase(tok->Text, "tvl_converter_donotcopy")) run.settings.DoNotCopy = 1;
-    } else if (tok->Kind == PBSC_String && expecting_name) {
+  WalkLinesHolding(code, {"tvl_converter_"}, [&](std::string_view token, TokenKind kind, int) {
+    if (kind == PBSC_Identifier) {
+      if (EqualsNoCase(token, "tvl_converter_setprofile")) expecting_name = true;
+      else if (EqualsNoCase(token, "tvl_converter_donotcopy")) run.settings.DoNotCopy = 1;
+    } else if (kind == PBSC_String && expecting_name) {
       expecting_name = false;
-      run.settings.ProfileName = ReplaceString(tok->Text, "\"", "");
+      run.settings.ProfileName = ReplaceString(token, "\"", "");
     }
-  }
+    return expecting_name;
+  });
 }
 
 }  // namespace tavlen

@@ -136,6 +136,14 @@ void Tokenizer::GotoLine(int line) {
   next_line_offset_ = offset;
 }
 
+void Tokenizer::SeekLine(size_t offset, int line) {
+  LineNumber = line;
+  SetRest({});
+  AtStart = 1;
+  ResetHistory();
+  next_line_offset_ = offset;
+}
+
 namespace {
 
 // The whole file as bytes; false when it cannot be opened or read (a folder, for one).

@@ -24,6 +24,8 @@ class Tokenizer {
   // unchanged while the tokenizer reads it.
   void SetTextView(std::string_view text);
   void GotoLine(int line);
+  // As GotoLine(line) where offset is known to be where that line begins in the text.
+  void SeekLine(size_t offset, int line);
   int HasMoreTokens() const {                   // 1 while a token can be had
     return !input_.text.empty() && (LineNumber <= LineCount || rest_end_ > rest_begin_) ? 1 : 0;
   }

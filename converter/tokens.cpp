@@ -1,5 +1,6 @@
 #include "converter/tokens.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -35,11 +36,16 @@ void Tokens::Release() {
 }
 
 void Tokens::Refill(std::string_view text) {
-  // The copy comes first: text may be a view into a token that Clear destroys.
-  std::string input = ReplaceString(text, "\r\n", "\n");
+  // A list that holds tokens may hold the text that text views, which Clear destroys: the
+  // copy comes first then. A text without CR read into an empty list is read where it is.
+  std::string input;
+  if (used_ != 0 || text.find('\r') != std::string_view::npos) {
+    input = ReplaceString(text, "\r\n", "\n");
+    text = input;
+  }
   Clear();
   auto tokenizer = NewTokenizer();
-  tokenizer->SetText(std::move(input));
+  tokenizer->SetTextView(text);
   while (tokenizer->HasMoreTokens()) {
     std::string_view token_text = tokenizer->NextTokenView();
     Token* token = Add();
@@ -160,11 +166,12 @@ void Tokens::DropEmptyNextToken() {
 std::string Tokens::Join() const {
   size_t total = 0;
   for (Token* t = head_; t; t = t->next) total += t->Text.size() + 1;
-  std::string out;
-  out.reserve(total);
+  std::string out(total, ' ');
+  char* at = out.data();
   for (Token* t = head_; t; t = t->next) {
-    out += t->Text;
-    out.push_back(' ');
+    const std::string_view text = t->Text;
+    std::memcpy(at, text.data(), text.size());
+    at += text.size() + 1;  // past the blank already there
   }
   return out;
 }

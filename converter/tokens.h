@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "converter/tokenizer.h"
+#include "converter/tokentext.h"
 
 namespace tavlen {
 
 struct Token {
-  std::string Text;
+  TokenText Text;
   TokenKind Kind = PBSC_Other;
   int Line = 0;
   Token* prev = nullptr;  // list links; read them to look around, change them only through Tokens

@@ -9,13 +9,14 @@ namespace tavlen {
 namespace {
 
 // A one-character text. (Assigning a one-character literal trips a false -Wrestrict of GCC 12 at -O3.)
-void SetChar(std::string& text, char c) {
+template <class Text>
+void SetChar(Text& text, char c) {
   text.clear();
   text.push_back(c);
 }
 
 // A keyword token: an identifier whose lower-cased text is the keyword.
-bool IsKeyword(const Token& tok, const char* keyword) {
+bool IsKeyword(const Token& tok, std::string_view keyword) {
   return tok.Kind == PBSC_Identifier && EqualsNoCase(tok.Text, keyword);
 }
 

@@ -148,7 +148,7 @@ void LineContinuation(Tokens& t) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
     if (tok->Kind != PBSC_NewLine || !tok->prev) continue;
-    const std::string& before = tok->prev->Text;
+    const TokenText& before = tok->prev->Text;
     // Deleting makes the token before current, so a run of line ends all goes.
     if (before == "," || before == "+" || before == "|" || EqualsNoCase(before, "and") ||
         EqualsNoCase(before, "or") || EqualsNoCase(before, "xor"))
@@ -263,7 +263,7 @@ void HexadecimalNumbers(Tokens& t) {
 void CharacterConstants(Tokens& t) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
-    const std::string& text = tok->Text;
+    const TokenText& text = tok->Text;
     if (tok->Kind == PBSC_Number && text.size() == 3 && text[0] == '\'' && text[2] == '\'')
       tok->Text = std::to_string(static_cast<unsigned char>(text[1]));
   }
@@ -295,7 +295,7 @@ void KeywordsAndOperators(Tokens& t) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
     if (tok->Kind == PBSC_Identifier) {
-      const std::string& text = tok->Text;
+      const TokenText& text = tok->Text;
       if (text.size() < 2 || text.size() > 8) continue;
       if (EqualsNoCase(text, "true")) tok->Text = "true";
       else if (EqualsNoCase(text, "false")) tok->Text = "false";

@@ -11,12 +11,13 @@ namespace tavlen {
 namespace {
 
 // A one-character text. (Assigning a one-character literal trips a false -Wrestrict of GCC 12 at -O3.)
-void SetChar(std::string& text, char c) {
+template <class Text>
+void SetChar(Text& text, char c) {
   text.clear();
   text.push_back(c);
 }
 
-bool IsKeyword(const Token& tok, const char* keyword) {
+bool IsKeyword(const Token& tok, std::string_view keyword) {
   return tok.Kind == PBSC_Identifier && EqualsNoCase(tok.Text, keyword);
 }
 
@@ -167,7 +168,7 @@ bool ConvertDeclarations(Run& run) {
     std::string keyword = tok->Text;
     t.StepForward();
     Token* typeTok = t.StepForward();
-    std::string type = typeTok ? typeTok->Text : "";
+    std::string type = typeTok ? std::string(typeTok->Text) : "";
     int line = typeTok ? typeTok->Line : t.Current()->Line;
     AddMessage(run, "", 0);
     AddMessage(run, "Line " + std::to_string(line) + ": Typed declaration keywords are not allowed (yet)", 0);
@@ -226,7 +227,7 @@ void ConvertEnumerations(Tokens& t) {
       continue;
     }
     if (tok->Kind != PBSC_Identifier) continue;
-    const std::string& word = tok->Text;
+    const TokenText& word = tok->Text;
     if (EqualsNoCase(word, "enumeration")) {
       inBlock = true;
       Tokens::Empty(*tok);

@@ -50,11 +50,11 @@ void CloseStatement(Tokens& t, Token* after, const std::string& text) {
   t.ReturnTo(after);
 }
 
-bool IsKeyword(const Token* token, const char* word) {
+bool IsKeyword(const Token* token, std::string_view word) {
   return token->Kind == PBSC_Identifier && EqualsNoCase(token->Text, word);
 }
 
-const std::string& Lowered(std::string& buffer, const std::string& text) {
+const std::string& Lowered(std::string& buffer, std::string_view text) {
   buffer.resize(text.size());
   for (size_t i = 0; i < text.size(); ++i) buffer[i] = LowerChar(text[i]);
   return buffer;

@@ -32,9 +32,9 @@ Value ValueAfter(const Token* eq);
 void CloseStatement(Tokens& t, Token* after, const std::string& text);
 
 // True when token is the keyword word (an identifier, compared without case).
-bool IsKeyword(const Token* token, const char* word);
+bool IsKeyword(const Token* token, std::string_view word);
 // The lower-cased text into a buffer kept across tokens, so no token costs an allocation.
-const std::string& Lowered(std::string& buffer, const std::string& text);
+const std::string& Lowered(std::string& buffer, std::string_view text);
 // Steps and empties (or clears the text of) the next token of the statement, up to times
 // tokens; false when the statement ended first.
 bool StepEmpty(Tokens& t, int times = 1);

@@ -9,7 +9,8 @@ namespace tavlen {
 namespace {
 
 // A one-character text. (Assigning a one-character literal trips a false -Wrestrict of GCC 12 at -O3.)
-void SetChar(std::string& text, char c) {
+template <class Text>
+void SetChar(Text& text, char c) {
   text.clear();
   text.push_back(c);
 }
@@ -49,7 +50,7 @@ void ConvertProcedures(Tokens& t) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
     if (tok->Kind == PBSC_Identifier) {
-      const std::string& word = tok->Text;
+      const TokenText& word = tok->Text;
       if (EqualsNoCase(word, "procedure") || EqualsNoCase(word, "proceduredll") ||
           EqualsNoCase(word, "procedurecdll")) {
         tok->Text = "function";

@@ -2,13 +2,16 @@
 // the look-around that the forward-only passes use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "converter/finish.h"
 #include "converter/directives.h"
 #include "converter/run.h"
 #include "converter/tokenizer.h"
 #include "converter/tokens.h"
+#include "common/text.h"
 #include "converter/tokenstream.h"
 
 namespace tavlen {
@@ -40,7 +43,7 @@ TEST(TokenStream, GivesTheTokensOfARefill) {
       EXPECT_EQ(got->Line, expected->Line);
       EXPECT_EQ(got->prev, before);
       if (before) {
-        EXPECT_EQ(got->prev->prev ? got->prev->prev->Text : "-", expected->prev->prev ? expected->prev->prev->Text : "-");
+        EXPECT_EQ(got->prev->prev ? got->prev->prev->Text.view() : "-", expected->prev->prev ? expected->prev->prev->Text.view() : "-");
       }
       ASSERT_EQ(got->next == nullptr, expected->next == nullptr);
       if (got->next) {
@@ -93,6 +96,55 @@ TEST(Tokenizer, SecondTextReadsAsOnAFreshTokenizer) {
     EXPECT_EQ(reused->GetKind(), fresh->GetKind());
   }
   EXPECT_FALSE(reused->HasMoreTokens());
+}
+
+// The lines a walk over a few words reads give the tokens that a walk over the whole text
+// gives them, also where the line before ends in a declaration word (a "*" second on the
+// line then begins a pointer's name), over chains of such lines, over blank lines and CR LF.
+TEST(TokenStream, WalkingTheLinesOfAWordGivesTheirTokensOfAWholeWalk) {
+  constexpr const char* kLineTexts[] = {
+      "x = 1\nGlobal\nkey *p\n",
+      "a\nGlobal\nstatic\nkey *p\nkey *p\n",
+      "y\n  Static  \t\nKEY *q ; Global\nGlobal\n\nkey *r",
+      "z\r\nProtected\r\n*s Key *t\r\nDefine\r\nn *key\r\nshared\r\nkey\r\n",
+      "key *a\nq = b * key\nGlobal ; static\nkey * c\n",
+      "no word here\nGlobal\nx *p\n",
+  };
+  for (const char* text : kLineTexts) {
+    SCOPED_TRACE(text);
+    // What a whole walk gives the lines that hold the word.
+    Tokens list;
+    list.Refill(text);
+    std::vector<int> lines;
+    for (const Token* t = list.First(); t; t = t->next)
+      if (t->Kind != PBSC_NewLine && LCase(t->Text).find("key") != std::string::npos &&
+          (lines.empty() || lines.back() != t->Line))
+        lines.push_back(t->Line);
+    std::string expected;
+    for (const Token* t = list.First(); t; t = t->next)
+      if (std::find(lines.begin(), lines.end(), t->Line) != lines.end())
+        expected += t->Text + "|" + std::to_string(t->Kind) + "|" + std::to_string(t->Line) + " ";
+    std::string got;
+    WalkLinesHolding(text, {"key"}, [&](std::string_view token, TokenKind kind, int line) {
+      if (std::find(lines.begin(), lines.end(), line) != lines.end())
+        got += std::string(token) + "|" + std::to_string(kind) + "|" + std::to_string(line) + " ";
+      return false;
+    });
+    EXPECT_EQ(got, expected);
+  }
+}
+
+// A visit that waits is given the following lines' tokens until it is done.
+TEST(TokenStream, WalkingTheLinesOfAWordGoesOnWhileTheVisitWaits) {
+  std::string got;
+  bool waiting = false;
+  WalkLinesHolding("a\nkey\nb\nc \"s\" d\ne\nkey \"t\"\n", {"key"}, [&](std::string_view token, TokenKind kind, int) {
+    if (kind == PBSC_Identifier && token == "key") waiting = true;
+    else if (kind == PBSC_String) waiting = false;
+    if (kind != PBSC_NewLine) got += std::string(token) + " ";
+    return waiting;
+  });
+  EXPECT_EQ(got, "key b c \"s\" d key \"t\" ");
 }
 
 }  // namespace

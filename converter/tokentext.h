@@ -1,0 +1,158 @@
+// A token's text: what the passes use of a std::string, in 16 bytes instead of 32, so that
+// the token list of a large program takes less memory and a walk over it reads less. A text
+// of up to 12 bytes is held in place; a longer one has a block of its own on the heap.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace tavlen {
+
+class TokenText {
+ public:
+  static constexpr size_t npos = std::string_view::npos;
+
+  TokenText() noexcept { SetInline(0); }
+  explicit TokenText(std::string_view text) : TokenText() { assign(text); }
+  explicit TokenText(const char* text) : TokenText(std::string_view(text)) {}
+  explicit TokenText(const std::string& text) : TokenText(std::string_view(text)) {}
+  TokenText(const TokenText& other) : TokenText() { assign(other.view()); }
+  TokenText(TokenText&& other) noexcept {
+    std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+    other.SetInline(0);
+  }
+  ~TokenText() { Free(); }
+
+  TokenText& operator=(const TokenText& other) { return this == &other ? *this : assign(other.view()); }
+  TokenText& operator=(TokenText&& other) noexcept {
+    if (this != &other) {
+      Free();
+      std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+      other.SetInline(0);
+    }
+    return *this;
+  }
+  TokenText& operator=(std::string_view text) { return assign(text); }
+  TokenText& operator=(const char* text) { return assign(std::string_view(text)); }
+  TokenText& operator=(const std::string& text) { return assign(std::string_view(text)); }
+
+  size_t size() const noexcept { return Field() & ~kHeap; }
+  size_t length() const noexcept { return size(); }
+  bool empty() const noexcept { return size() == 0; }
+  const char* data() const noexcept { return IsHeap() ? HeapChars() : bytes_; }
+  char* data() noexcept { return IsHeap() ? HeapChars() : bytes_; }
+  std::string_view view() const noexcept { return {data(), size()}; }
+  operator std::string_view() const noexcept { return view(); }
+  operator std::string() const { return std::string(view()); }
+
+  char operator[](size_t i) const noexcept { return data()[i]; }
+  char& operator[](size_t i) noexcept { return data()[i]; }
+  char front() const noexcept { return data()[0]; }
+  char back() const noexcept { return data()[size() - 1]; }
+
+  // text may lie inside this text.
+  TokenText& assign(std::string_view text) {
+    if (text.size() > kInline || IsHeap()) return AssignElsewhere(text);
+    std::memmove(bytes_, text.data(), text.size());
+    SetInline(text.size());
+    return *this;
+  }
+  TokenText& assign(size_t n, char c) { return assign(std::string(n, c)); }
+  TokenText& append(std::string_view text);
+  void push_back(char c) { append(std::string_view(&c, 1)); }
+  TokenText& operator+=(std::string_view text) { return append(text); }
+  TokenText& operator+=(const char* text) { return append(std::string_view(text)); }
+  TokenText& operator+=(char c) { return append(std::string_view(&c, 1)); }
+
+  // As std::string's: clear keeps a heap block, shrink_to_fit gives a short text's back.
+  void clear() noexcept { SetSize(0); }
+  void shrink_to_fit();
+  void pop_back() noexcept { SetSize(size() - 1); }
+  TokenText& erase(size_t pos = 0, size_t n = npos);  // std::out_of_range when pos > size()
+  std::string substr(size_t pos = 0, size_t n = npos) const { return std::string(view().substr(pos, n)); }
+  size_t find(std::string_view what, size_t pos = 0) const noexcept { return view().find(what, pos); }
+  size_t find(char c, size_t pos = 0) const noexcept { return view().find(c, pos); }
+  int compare(std::string_view other) const noexcept { return view().compare(other); }
+  int compare(size_t pos, size_t n, std::string_view other) const { return view().compare(pos, n, other); }
+
+  friend bool operator==(const TokenText& a, const TokenText& b) noexcept { return a.view() == b.view(); }
+  friend bool operator==(const TokenText& a, std::string_view b) noexcept { return a.view() == b; }
+  friend bool operator==(const TokenText& a, const char* b) noexcept { return a.view() == b; }
+  friend bool operator==(const TokenText& a, const std::string& b) noexcept { return a.view() == b; }
+  friend std::ostream& operator<<(std::ostream& out, const TokenText& text) { return out << text.view(); }
+
+ private:
+  // bytes_[12..15] hold the size, its top bit set for a heap text. A text held in place fills
+  // bytes_[0..11]; a heap text's block address fills bytes_[0..7], and the block begins with
+  // its capacity.
+  static constexpr uint32_t kHeap = 0x80000000u;
+  static constexpr size_t kInline = 12;
+  static constexpr size_t kMaxSize = kHeap - 1;
+  uint32_t Field() const noexcept {
+    uint32_t field;
+    std::memcpy(&field, bytes_ + 12, sizeof field);
+    return field;
+  }
+  void SetField(uint32_t field) noexcept { std::memcpy(bytes_ + 12, &field, sizeof field); }
+  bool IsHeap() const noexcept { return (Field() & kHeap) != 0; }
+  void SetInline(size_t size) noexcept { SetField(static_cast<uint32_t>(size)); }
+  char* Block() const noexcept {
+    char* block;
+    std::memcpy(&block, bytes_, sizeof block);
+    return block;
+  }
+  size_t Capacity() const noexcept {
+    size_t capacity;
+    std::memcpy(&capacity, Block(), sizeof capacity);
+    return capacity;
+  }
+  char* HeapChars() const noexcept { return Block() + sizeof(size_t); }
+  void SetSize(size_t size) noexcept { SetField(static_cast<uint32_t>(size) | (Field() & kHeap)); }
+  TokenText& AssignElsewhere(std::string_view text);  // assign for a text that is or goes on the heap
+  // Room for capacity bytes, the current ones kept: a heap block of that size at least.
+  void Reserve(size_t capacity);
+  void Free() noexcept;
+
+  char bytes_[16];
+};
+
+// Joined texts, as std::string's operator+ gives them.
+inline std::string operator+(const TokenText& a, const TokenText& b) {
+  std::string out(a.view());
+  out += b.view();
+  return out;
+}
+inline std::string operator+(const TokenText& a, std::string_view b) {
+  std::string out(a.view());
+  out += b;
+  return out;
+}
+inline std::string operator+(std::string_view a, const TokenText& b) {
+  std::string out(a);
+  out += b.view();
+  return out;
+}
+inline std::string operator+(const TokenText& a, const char* b) { return a + std::string_view(b); }
+inline std::string operator+(const char* a, const TokenText& b) { return std::string_view(a) + b; }
+inline std::string operator+(const TokenText& a, const std::string& b) { return a + std::string_view(b); }
+inline std::string operator+(const std::string& a, const TokenText& b) { return std::string_view(a) + b; }
+inline std::string operator+(std::string&& a, const TokenText& b) {
+  a += b.view();
+  return std::move(a);
+}
+inline std::string operator+(const TokenText& a, char b) {
+  std::string out(a.view());
+  out += b;
+  return out;
+}
+inline std::string operator+(char a, const TokenText& b) {
+  std::string out(1, a);
+  out += b.view();
+  return out;
+}
+
+}  // namespace tavlen
