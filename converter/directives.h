@@ -34,6 +34,7 @@ inline int RawMarkAt(std::string_view line, size_t i) {
 
 // The raw-block edge a whole line makes, as RawMarkAt tells it.
 inline int RawMarkIn(std::string_view line) {
+  if (line.size() < 21) return 0;  // shorter than either mark
   int mark = 0;
   for (size_t i = line.find('_'); i != std::string_view::npos; i = line.find('_', i + 1)) {
     int here = RawMarkAt(line, i);
