@@ -287,7 +287,8 @@ void ScriptBuilder::LineEnd() {
       if (fixed_.find("&#") != std::string::npos) reference_ = true;
       out_ += fixed_;
     } else {
-      out_ += trimmed;  // a ";" is in no fix-up
+      // Nothing to fix, and a ";" after it makes no fix-up and, without a "&", no entity.
+      out_ += trimmed;
       if (semicolon) out_ += ';';
     }
     out_ += '\n';
