@@ -11,8 +11,7 @@ std::string UncommentRawBlocks(Run&, const std::string& js) {
   bool raw = false;
   scan::ForEachLine(js, false, [&](std::string_view part) {
     std::string_view line = scan::TrimBlanks(part);
-    if (scan::ContainsLowered(line, "tvl_converter_begin_raw")) raw = true;
-    else if (scan::ContainsLowered(line, "tvl_converter_end_raw")) raw = false;
+    if (int mark = RawMarkIn(line)) raw = mark > 0;
     if (raw && !line.empty() && line[0] == ';') line.remove_prefix(1);
     out += line;
     out += '\n';
@@ -20,25 +19,36 @@ std::string UncommentRawBlocks(Run&, const std::string& js) {
   return out;
 }
 
-void DirectiveMarker::operator()(Token& tok) {
-  if (tok.Kind == PBSC_Identifier) {
-    const std::string& word = tok.Text;
-    const char* comment = nullptr;
-    if (EqualsNoCase(word, "tvl_converter_setprofile")) comment = "// TVL_Converter_SetProfile";
-    else if (EqualsNoCase(word, "tvl_converter_begin_raw")) comment = "// TVL_Converter_Begin_Raw";
-    else if (EqualsNoCase(word, "tvl_converter_end_raw")) comment = "// TVL_Converter_End_Raw";
-    if (comment) {
-      tok.Text = comment;
-      tok.Kind = PBSC_Comment;
-      rest_of_directive_line_ = true;
-    } else if (EqualsNoCase(word, "tvl_converter_donotcopy")) {
-      Tokens::Empty(tok);
+namespace {
+
+// The comment a directive word (any case) becomes; "" for TVL_Converter_DoNotCopy, which is
+// emptied; nullptr for any other word.
+const char* DirectiveComment(std::string_view word) {
+  if (word.empty() || (word[0] != 't' && word[0] != 'T')) return nullptr;
+  if (EqualsNoCase(word, "tvl_converter_setprofile")) return "// TVL_Converter_SetProfile";
+  if (EqualsNoCase(word, "tvl_converter_begin_raw")) return "// TVL_Converter_Begin_Raw";
+  if (EqualsNoCase(word, "tvl_converter_end_raw")) return "// TVL_Converter_End_Raw";
+  if (EqualsNoCase(word, "tvl_converter_donotcopy")) return "";
+  return nullptr;
+}
+
+}  // namespace
+
+DirectiveMarker::Marked DirectiveMarker::MarkWordOrRest(std::string_view text, TokenKind kind) {
+  Marked marked{false, text, kind};
+  if (kind == PBSC_Identifier) {
+    if (const char* comment = DirectiveComment(text)) {
+      marked = {true, comment, *comment ? PBSC_Comment : PBSC_Other};
       rest_of_directive_line_ = true;
     }
-  } else if (tok.Kind == PBSC_NewLine) {
-    rest_of_directive_line_ = false;
   }
-  if (rest_of_directive_line_ && tok.Kind != PBSC_Comment) Tokens::Empty(tok);
+  if (rest_of_directive_line_ && marked.kind != PBSC_Comment) marked = {true, {}, PBSC_Other};
+  return marked;
+}
+
+void DirectiveMarker::operator()(Token& tok) {
+  std::string_view text = tok.Text;
+  if (Mark(text, tok.Kind)) tok.Text.assign(text);  // text is then a constant, never tok.Text
 }
 
 void MarkConverterComments(Run& run, const std::string& js) {

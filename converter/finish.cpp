@@ -1,10 +1,14 @@
 #include "converter/finish.h"
 
+#include <array>
+#include <iterator>
+#include <memory>
+
 #include "common/text.h"
 #include "converter/textpasses.h"
 #include "converter/directives.h"
 #include "converter/textscan.h"
-#include "converter/tokenstream.h"
+#include "converter/tokenizer.h"
 
 namespace tavlen {
 namespace {
@@ -26,8 +30,6 @@ constexpr std::pair<std::string_view, std::string_view> kFixUps[] = {
     {"- =", "-="},   {"= =", "=="},    {"| |", "||"}, {"& &", "&&"},
     {"$ ", "$"},     {"cCommonTVL_", "cCommon.TVL_"}, {"var var", "var"},
 };
-
-bool IsGlueText(std::string_view text) { return text == "." || text == "(" || text == "[" || text == "]"; }
 
 }  // namespace
 
@@ -96,33 +98,220 @@ void DecodeNumericReference(std::string& out) {
   out = ReplaceString(out, "&#" + digits + ";", code ? std::string(1, static_cast<char>(code)) : std::string());
 }
 
-// True when one of kFixUps occurs in line. The first eight are an operator, a blank and a
-// second character; the test looks for each at every position without copying the line.
-bool HasFixUp(std::string_view line) {
-  for (size_t i = 0; i < line.size(); ++i) {
-    char c = line[i];
-    if (i + 1 < line.size() && line[i + 1] == ' ') {
-      if (c == '$') return true;
-      if (i + 2 < line.size()) {
-        char third = line[i + 2];
-        if ((c == '=' || c == '!' || c == '+' || c == '-') && third == '=') return true;
-        if ((c == '/' || c == '|' || c == '&') && third == c) return true;
-      }
-    }
-    if (c == 'c' && line.substr(i, 11) == "cCommonTVL_") return true;
-    if (c == 'v' && line.substr(i, 7) == "var var") return true;
+// The rows of kFixUps that may occur where the blank at position i (not the first) of line
+// stands, bit k for row k: all but "cCommonTVL_" hold a blank between two characters.
+unsigned FixUpsAtBlank(std::string_view line, size_t i) {
+  const char after = i + 1 < line.size() ? line[i + 1] : '\0';
+  switch (line[i - 1]) {
+    case '/': return after == '/' ? 1u << 0 : 0;
+    case '=': return after == '=' ? 1u << 1 | 1u << 5 : 0;
+    case '!': return after == '=' ? 1u << 2 : 0;
+    case '+': return after == '=' ? 1u << 3 : 0;
+    case '-': return after == '=' ? 1u << 4 : 0;
+    case '|': return after == '|' ? 1u << 6 : 0;
+    case '&': return after == '&' ? 1u << 7 : 0;
+    case '$': return 1u << 8;
+    case 'r': return after == 'v' && i >= 3 && line.substr(i - 3, 7) == "var var" ? 1u << 10 : 0;
+    default: return 0;
   }
+}
+
+// What one scan of a trimmed line finds: the raw-block edge it makes, the rows of kFixUps
+// that may occur in it (a bit set for each that does) and whether it holds a "&".
+struct LineMarks {
+  int raw = 0;
+  unsigned fix_ups = 0;
+  bool ampersand = false;
+};
+
+// The characters a line scan looks at more closely.
+constexpr std::array<bool, 256> kScanStops = [] {
+  std::array<bool, 256> stops{};
+  stops[' '] = stops['_'] = stops['&'] = true;
+  return stops;
+}();
+
+LineMarks ScanLine(std::string_view line) {
+  LineMarks marks;
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  for (const char* p = begin;; ++p) {
+    while (p != end && !kScanStops[static_cast<unsigned char>(*p)]) ++p;
+    if (p == end) break;
+    const size_t i = static_cast<size_t>(p - begin);
+    if (*p == ' ') {
+      if (i > 0) marks.fix_ups |= FixUpsAtBlank(line, i);
+    } else if (*p == '_') {
+      if (marks.raw <= 0)
+        if (int here = RawMarkAt(line, i)) marks.raw = here;
+      if (i >= 10 && p[-1] == 'L' && line.substr(i - 10, 11) == "cCommonTVL_") marks.fix_ups |= 1u << 9;
+    } else {
+      marks.ampersand = true;
+    }
+  }
+  return marks;
+}
+
+// Every what in text replaced with with, left to right, as ReplaceString does; scratch is
+// room to build in. False when text holds no what.
+bool ReplaceIn(std::string& text, std::string_view what, std::string_view with, std::string& scratch) {
+  size_t hit = text.find(what);
+  if (hit == std::string::npos) return false;
+  scratch.clear();
+  size_t from = 0;
+  for (; hit != std::string::npos; hit = text.find(what, from)) {
+    scratch.append(text, from, hit - from);
+    scratch.append(with);
+    from = hit + what.size();
+  }
+  scratch.append(text, from, std::string::npos);
+  text.swap(scratch);
+  return true;
+}
+
+// A finished line that needs more than its trim: the fix-ups in order, then the entity rows.
+// None of them matches across a line end or makes one, so line by line gives what the whole
+// text would. Until a row has changed the line, a row that fix_ups leaves out is not in it.
+void FixLine(std::string& line, unsigned fix_ups, std::string& scratch) {
+  bool changed = false;
+  for (size_t k = 0; k < std::size(kFixUps); ++k)
+    if ((changed || (fix_ups >> k & 1)) && ReplaceIn(line, kFixUps[k].first, kFixUps[k].second, scratch))
+      changed = true;
+  DecodeEntityRows(line);
+}
+
+bool IsIdeLine(std::string_view trimmed) {
+  // Every one begins with "/ / ; ".
+  if (trimmed.size() < 6 || trimmed[0] != '/' || trimmed.substr(0, 6) != "/ / ; ") return false;
+  for (std::string_view ide : kIdeLines)
+    if (StartsWith(trimmed, ide)) return true;
   return false;
 }
 
-// One finished line: the fix-ups in order, then the entity rows. None of them matches across
-// a line end or makes one, so line by line gives what the whole text would.
-void FixLine(std::string& line) {
-  if (HasFixUp(line))
-    for (const auto& [what, with] : kFixUps)
-      if (line.find(what) != std::string::npos) line = ReplaceString(line, what, with);
-  DecodeEntityRows(line);
+// The finished script, made from the joined text as its pieces come, a line at a time.
+// 2. No two LF in a row: the first LF stays, each later run of LF becomes one. Of that text
+// only the lines that an LF ends are taken: the part before the first LF, then every
+// non-empty part between two LF.
+// 3. Lines: drop the IDE's comments, end statements outside raw blocks with ";".
+// 4. Fix-ups, 5. entities, each line on its own; then the numeric reference over the whole.
+class ScriptBuilder {
+ public:
+  // source: the text that pieces said to be in it are views into; a run of such pieces that
+  // lie next to each other there, with the blanks between them, is taken in one go.
+  // expected_size is about the joined text's size.
+  ScriptBuilder(std::string_view source, size_t expected_size) : source_end_(source.data() + source.size()) {
+    out_.reserve(expected_size + expected_size / 8);
+  }
+
+  // A piece of the joined text without LF; in_source when it is a view into the source.
+  void Add(std::string_view piece, bool in_source) {
+    if (piece.empty()) return;
+    if (in_source && piece.data() == span_end_) {  // right after the run: the next bytes of the source
+      span_end_ += piece.size();
+      return;
+    }
+    EndRun();
+    if (in_source) {
+      span_begin_ = piece.data();
+      span_end_ = span_begin_ + piece.size();
+    } else {
+      line_.append(piece);
+    }
+  }
+  void AddBlank() {
+    if (span_end_ && span_end_ != source_end_ && *span_end_ == ' ') {
+      ++span_end_;
+      return;
+    }
+    EndRun();
+    line_ += ' ';
+  }
+  // A piece of the joined text that may hold LF.
+  void AddText(std::string_view piece) {
+    for (size_t lf = piece.find('\n'); lf != std::string_view::npos; lf = piece.find('\n')) {
+      Add(piece.substr(0, lf), false);
+      LineEnd();
+      piece.remove_prefix(lf + 1);
+    }
+    Add(piece, false);
+  }
+  // An LF of the joined text.
+  void LineEnd();
+  // The script; the part after the last LF is not taken.
+  std::string Take();
+
+ private:
+  // The run of source text ends: its bytes go to the end of line_.
+  void EndRun() {
+    line_.append(span_begin_, static_cast<size_t>(span_end_ - span_begin_));
+    span_begin_ = span_end_ = nullptr;
+  }
+
+  const char* const source_end_;
+  std::string out_;
+  // The part after the last LF: line_, then the run of source text from span_begin_ to span_end_.
+  std::string line_;
+  const char* span_begin_ = nullptr;
+  const char* span_end_ = nullptr;
+  bool first_ = true;
+  bool raw_ = false;
+  bool reference_ = false;  // a finished line holds "&#"
+  std::string fixed_;       // a line being fixed up
+  std::string scratch_;     // where its fix-ups are made
+};
+
+void ScriptBuilder::LineEnd() {
+  std::string_view part;
+  if (line_.empty()) {
+    part = std::string_view(span_begin_, static_cast<size_t>(span_end_ - span_begin_));
+  } else {
+    EndRun();
+    part = line_;
+  }
+  span_begin_ = span_end_ = nullptr;
+  if (!first_ && part.empty()) return;
+  first_ = false;
+  const std::string_view trimmed = scan::TrimBlanks(part);
+  if (!IsIdeLine(trimmed)) {
+    const LineMarks marks = ScanLine(trimmed);
+    if (marks.raw) raw_ = marks.raw > 0;
+    bool semicolon = false;
+    if (!trimmed.empty() && !raw_) {
+      const char last = trimmed.back();
+      semicolon = last != ';' && last != '{' && last != ':' && last != '(';
+    }
+    if (marks.fix_ups || marks.ampersand) {
+      fixed_.assign(trimmed);
+      if (semicolon) fixed_ += ';';
+      FixLine(fixed_, marks.fix_ups, scratch_);
+      if (fixed_.find("&#") != std::string::npos) reference_ = true;
+      out_ += fixed_;
+    } else {
+      // Nothing to fix, and a ";" after it makes no fix-up and, without a "&", no entity.
+      out_ += trimmed;
+      if (semicolon) out_ += ';';
+    }
+    out_ += '\n';
+  }
+  line_.clear();
 }
+
+std::string ScriptBuilder::Take() {
+  // "&#" lies within one line, so only a line that held one can hold the reference.
+  if (reference_) DecodeNumericReference(out_);
+  return std::move(out_);
+}
+
+// The spacing rule's characters: a token that is one of them alone has no blank after it
+// (kGlued) or none before it (kGluesBack).
+enum : unsigned char { kGlued = 1, kGluesBack = 2 };
+constexpr std::array<unsigned char, 256> kGlue = [] {
+  std::array<unsigned char, 256> glue{};
+  for (char c : {'.', '(', '[', ']'}) glue[static_cast<unsigned char>(c)] = kGlued | kGluesBack;
+  glue[')'] = kGluesBack;
+  return glue;
+}();
+unsigned char GlueOf(std::string_view text) { return text.size() == 1 ? kGlue[static_cast<unsigned char>(text[0])] : 0; }
 
 }  // namespace
 
@@ -133,80 +322,59 @@ std::string DecodeHtmlEntities(std::string_view text) {
   return out;
 }
 
-namespace {
-
-// The finished script from the tokens that walk gives (a token's next link set);
-// expected_size is about the joined text's size.
-template <class Walk>
-std::string Finish(Walk& walk, size_t expected_size) {
-  // 2. No two LF in a row: the first LF stays, each later run of LF becomes one. Of that text
-  // only the lines that an LF ends are taken: the part before the first LF, then every
-  // non-empty part between two LF.
-  // 3. Lines: drop the IDE's comments, end statements outside raw blocks with ";".
-  // 4. Fix-ups, 5. entities, each line on its own.
-  std::string finished;
-  std::string line;
-  bool raw = false;
-  bool first = true;
-  auto take = [&](std::string_view part) {
-    if (!first && part.empty()) return;
-    first = false;
-    std::string_view trimmed = scan::TrimBlanks(part);
-    for (std::string_view ide : kIdeLines)
-      if (StartsWith(trimmed, ide)) return;
-    if (scan::ContainsLowered(trimmed, "tvl_converter_begin_raw")) raw = true;
-    else if (scan::ContainsLowered(trimmed, "tvl_converter_end_raw")) raw = false;
-    line.assign(trimmed);
-    if (!line.empty() && !raw && !EndsWith(line, ";") && !EndsWith(line, "{") && !EndsWith(line, ":") &&
-        !EndsWith(line, "("))
-      line += ';';
-    FixLine(line);
-    finished += line;
-    finished += '\n';
-  };
-
-  // 1. Join with the spacing rule. The joined text is split into lines as it grows, so it is
-  // never held whole; the part after its last LF waits for the next tokens.
-  finished.reserve(expected_size + expected_size / 8);
-  constexpr size_t kBatch = 64 * 1024;
-  std::string joined;
-  auto take_lines = [&] {
-    size_t end = joined.rfind('\n');
-    if (end == std::string::npos) return;
-    scan::ForEachLine(std::string_view(joined).substr(0, end + 1), false, take);
-    joined.erase(0, end + 1);
-  };
-  while (Token* tok = walk.StepForward()) {
-    joined += tok->Text;
-    if (tok->Kind != PBSC_Comment && tok->Kind != PBSC_NewLine) {
-      const Token* next = tok->next;
-      bool glued = IsGlueText(tok->Text) || (next && (IsGlueText(next->Text) || next->Text == ")"));
-      if (!glued) joined += ' ';
-    }
-    // Only a token that brought an LF lets the lines go, so a long line is not searched again.
-    if (joined.size() >= kBatch && (tok->Kind == PBSC_NewLine || tok->Text.find('\n') != std::string::npos))
-      take_lines();
-  }
-  take_lines();
-
-  // 5. The numeric reference, over the whole text.
-  DecodeNumericReference(finished);
-  return finished;
-}
-
-}  // namespace
-
 std::string FinishJavaScript(Run& run) {
   Tokens& t = run.tokens;
   size_t total = 0;
   for (const Token* tok = t.First(); tok; tok = tok->next) total += tok->Text.size() + 1;
+  // 1. Join with the spacing rule, a token's text at a time; a pass may have put LF anywhere.
+  ScriptBuilder script({}, total);
   t.Reset();
-  return Finish(t, total);
+  while (Token* tok = t.StepForward()) {
+    script.AddText(tok->Text);
+    if (tok->Kind != PBSC_Comment && tok->Kind != PBSC_NewLine && !(GlueOf(tok->Text) & kGlued) &&
+        !(tok->next && (GlueOf(tok->next->Text) & kGluesBack)))
+      script.AddBlank();
+  }
+  return script.Take();
 }
 
 std::string FinishMarkedJavaScript(const std::string& js) {
-  TokenStream stream(js, DirectiveMarker());
-  return Finish(stream, js.size());
+  std::string own;  // js with CR LF read as LF, where it holds a CR
+  std::string_view text = js;
+  if (js.find('\r') != std::string::npos) text = own = ReplaceString(js, "\r\n", "\n");
+  // The tokens, read straight from the tokenizer one ahead of the one joined (the spacing
+  // rule looks at the next one) and marked as they are read. Their texts are views into text
+  // or constants; only a NewLine token's holds an LF, and it is that LF alone.
+  std::unique_ptr<Tokenizer> tokenizer = NewTokenizer();
+  tokenizer->SetTextView(text);
+  DirectiveMarker mark;
+  struct Piece {
+    std::string_view text;
+    TokenKind kind = PBSC_Other;
+    bool in_source = false;  // a marked token's text is a constant
+    unsigned char glue = 0;
+  };
+  auto read = [&](Piece& piece) {
+    if (!tokenizer->HasMoreTokens()) return false;
+    piece.text = tokenizer->NextTokenView();
+    piece.kind = tokenizer->GetKind();
+    piece.in_source = !mark.Mark(piece.text, piece.kind);
+    piece.glue = GlueOf(piece.text);
+    return true;
+  };
+  ScriptBuilder script(text, text.size());
+  Piece token, next;
+  for (bool more = read(token); more; token = next) {
+    more = read(next);
+    if (token.kind == PBSC_NewLine) {
+      script.AddText(token.text);
+      continue;
+    }
+    script.Add(token.text, token.in_source);
+    if (token.kind != PBSC_Comment && !(token.glue & kGlued) && !(more && (next.glue & kGluesBack)))
+      script.AddBlank();
+  }
+  return script.Take();
 }
 
 }  // namespace tavlen

@@ -19,13 +19,18 @@ Tokens::Block::Block() : bytes(static_cast<std::byte*>(platform::AllocateLargeBl
 
 Tokens::Block::~Block() { platform::FreeLargeBlock(bytes, platform::kLargeBlock); }
 
-void* Tokens::Place(size_t i) const { return blocks_[i / kBlockTokens]->bytes + i % kBlockTokens * sizeof(Token); }
-
 Tokens::~Tokens() { Clear(); }
 
 void Tokens::Clear() {
-  for (size_t i = 0; i < used_; ++i) std::destroy_at(std::launder(static_cast<Token*>(Place(i))));
+  // Block by block: the live tokens fill the first blocks, the last one up to used_.
+  size_t left = used_;
+  for (size_t b = 0; left > 0; ++b) {
+    const size_t n = left < kBlockTokens ? left : kBlockTokens;
+    std::destroy_n(std::launder(reinterpret_cast<Token*>(blocks_[b]->bytes)), n);
+    left -= n;
+  }
   used_ = 0;
+  free_ = end_ = nullptr;
   head_ = tail_ = current_ = nullptr;
   size_ = 0;
 }
@@ -57,8 +62,14 @@ void Tokens::Refill(std::string_view text) {
 }
 
 Token* Tokens::NewToken() {
-  if (used_ / kBlockTokens == blocks_.size()) blocks_.push_back(std::make_unique<Block>());
-  Token* token = ::new (Place(used_)) Token();
+  if (free_ == end_) {  // the next block, kept from an earlier refill or made now
+    const size_t b = used_ / kBlockTokens;
+    if (b == blocks_.size()) blocks_.push_back(std::make_unique<Block>());
+    free_ = blocks_[b]->bytes;
+    end_ = free_ + kBlockTokens * sizeof(Token);
+  }
+  Token* token = ::new (free_) Token();
+  free_ += sizeof(Token);
   ++used_;
   ++size_;
   return token;

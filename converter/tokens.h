@@ -126,9 +126,12 @@ class Tokens {
     std::byte* bytes;
   };
   static const size_t kBlockTokens;
-  void* Place(size_t i) const;  // the storage of the i-th token of the arena
   std::vector<std::unique_ptr<Block>> blocks_;
   size_t used_ = 0;
+  // The free places of the block that the next token goes into: [free_, end_), empty before
+  // the first token and after a Clear.
+  std::byte* free_ = nullptr;
+  std::byte* end_ = nullptr;
   Token* head_ = nullptr;
   Token* tail_ = nullptr;
   Token* current_ = nullptr;

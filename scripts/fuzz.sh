@@ -26,7 +26,7 @@ seed() {
   while IFS= read -r -d '' f; do
     n=$((n + 1))
     if [ "$target" = tokenizer_fuzz ]; then
-      for mode in 0 1 2; do { printf "\\x3$mode"; head -c 4000 "$f"; } >"$dir/seed-$n-$mode"; done
+      for mode in 0 1 2 3; do { printf "\\x3$mode"; head -c 4000 "$f"; } >"$dir/seed-$n-$mode"; done
     else
       head -c 4096 "$f" >"$dir/seed-$n"
     fi
