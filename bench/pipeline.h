@@ -7,6 +7,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "converter/directives.h"
 #include "converter/finish.h"
@@ -96,6 +97,7 @@ inline std::string Convert(Run& run, std::string_view source, StepHook done = nu
   if (done) {
     // The token passes one by one, as ConvertToJavaScript runs them.
     run.tokens.Refill(code);
+    std::string().swap(code);  // as ConvertToJavaScript gives it back
     mark("Refill");
     for (const TokenPass& pass : ConvertChain()) {
       if (!pass.Apply(run)) return "";
@@ -104,7 +106,7 @@ inline std::string Convert(Run& run, std::string_view source, StepHook done = nu
     code = run.tokens.Join();
     mark("Join");
   } else {
-    code = ConvertToJavaScript(run, code);
+    code = ConvertToJavaScript(run, std::move(code));
   }
   run.tokens.Release();  // as a run does
   if (code.empty()) return "";

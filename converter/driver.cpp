@@ -1,5 +1,7 @@
 #include "converter/driver.h"
 
+#include <utility>
+
 #include "common/paths.h"
 #include "common/text.h"
 #include "converter/directives.h"
@@ -109,7 +111,7 @@ void Convert(Run& run) {
   if (!ChooseProfile(run)) return;
   run.SourceCode = SplitServerCode(run, run.SourceCode);
   if (run.SourceCode.empty()) return;
-  run.SourceCode = ConvertToJavaScript(run, run.SourceCode);
+  run.SourceCode = ConvertToJavaScript(run, std::move(run.SourceCode));
   // The script is finished from its text: the token list's memory serves the last passes.
   run.tokens.Release();
   if (run.SourceCode.empty()) return;

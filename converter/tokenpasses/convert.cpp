@@ -133,6 +133,13 @@ std::string ConvertToJavaScript(Run& run, const std::string& code) {
   return run.tokens.Join();
 }
 
+std::string ConvertToJavaScript(Run& run, std::string&& code) {
+  run.tokens.Refill(code);
+  std::string().swap(code);
+  if (!RunTokenPasses(run, ConvertChain())) return "";
+  return run.tokens.Join();
+}
+
 void ColonSplit(Tokens& t) {
   t.Reset();
   while (Token* tok = t.StepForward()) {

@@ -11,6 +11,9 @@ namespace tavlen {
 // The converted text: every token text followed by one blank. "" when a pass rejected the
 // source (its reason went through AddMessage first) or when the text holds no token.
 std::string ConvertToJavaScript(Run& run, const std::string& code);
+// The same; code's storage is given back once its tokens are read, so that a large program's
+// text is not held beside its token list.
+std::string ConvertToJavaScript(Run& run, std::string&& code);
 
 // One link of the chain; Apply gives false to stop the conversion.
 struct TokenPass {
