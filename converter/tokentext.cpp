@@ -30,7 +30,7 @@ TokenText& TokenText::AssignElsewhere(std::string_view text) {
   if (text.size() <= kInline && IsHeap()) {
     // Back in place: text may lie in the block, so it is copied out before the block goes.
     char copy[kInline];
-    std::memcpy(copy, text.data(), text.size());
+    if (!text.empty()) std::memcpy(copy, text.data(), text.size());  // an empty view may be null
     Free();
     std::memcpy(bytes_, copy, text.size());
     SetInline(text.size());
@@ -55,6 +55,7 @@ TokenText& TokenText::AssignElsewhere(std::string_view text) {
 }
 
 TokenText& TokenText::append(std::string_view text) {
+  if (text.empty()) return *this;  // its data may be null
   const size_t size = this->size();
   if (text.size() > kMaxSize - size) throw std::length_error("token text too long");
   if (size + text.size() > (IsHeap() ? Capacity() : kInline)) {

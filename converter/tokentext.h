@@ -57,7 +57,7 @@ class TokenText {
   // text may lie inside this text.
   TokenText& assign(std::string_view text) {
     if (text.size() > kInline || IsHeap()) return AssignElsewhere(text);
-    std::memmove(bytes_, text.data(), text.size());
+    if (!text.empty()) std::memmove(bytes_, text.data(), text.size());  // an empty view may be null
     SetInline(text.size());
     return *this;
   }

@@ -101,6 +101,10 @@ TEST(TokenText, ReadsAsAString) {
   out << text;
   EXPECT_EQ(out.str(), "Procedure");
   EXPECT_THROW(text.erase(10), std::out_of_range);
+  text = std::string_view();  // an empty view (its data null) empties the text
+  EXPECT_TRUE(text.empty());
+  text += std::string_view();
+  EXPECT_TRUE(text.empty());
   EXPECT_EQ(sizeof(TokenText), 16u);
 }
 
