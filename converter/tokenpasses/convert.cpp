@@ -127,17 +127,25 @@ bool RunTokenPasses(Run& run, std::span<const TokenPass> passes) {
   return true;
 }
 
-std::string ConvertToJavaScript(Run& run, const std::string& code) {
-  run.tokens.Refill(code);
+namespace {
+
+// The chain over the refilled list, then the join.
+std::string ConvertRefilled(Run& run) {
   if (!RunTokenPasses(run, ConvertChain())) return "";
   return run.tokens.Join();
+}
+
+}  // namespace
+
+std::string ConvertToJavaScript(Run& run, const std::string& code) {
+  run.tokens.Refill(code);
+  return ConvertRefilled(run);
 }
 
 std::string ConvertToJavaScript(Run& run, std::string&& code) {
   run.tokens.Refill(code);
   std::string().swap(code);
-  if (!RunTokenPasses(run, ConvertChain())) return "";
-  return run.tokens.Join();
+  return ConvertRefilled(run);
 }
 
 void ColonSplit(Tokens& t) {

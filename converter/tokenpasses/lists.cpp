@@ -69,6 +69,22 @@ bool StepClear(Tokens& t, int times) {
   return true;
 }
 
+void DropDeclarationTail(Tokens& t) {
+  if (t.NextTokenIs(".")) {
+    t.StepForward();
+    t.DeleteKeepNext();
+  }
+  for (int i = 0; i < 6; ++i) t.DropEmptyNextToken();
+  if (t.NextTokenIs("(")) {
+    t.StepForward();
+    t.Delete();
+  }
+  if (t.NextTokenIs(")")) {
+    t.StepForward();
+    t.Delete();
+  }
+}
+
 void CollectDeclaration(Tokens& t, Declared& declared) {
   Token* name = StepWithin(t);
   if (!name) return;
@@ -178,19 +194,7 @@ void ConvertStatement(Tokens& t, const Lists& lists, Token* tok, std::string_vie
     Token* name = StepWithin(t);
     if (!name) return;
     name->Text += " = new cLinkedList() ";
-    if (t.NextTokenIs(".")) {
-      t.StepForward();
-      t.DeleteKeepNext();
-    }
-    for (int i = 0; i < 6; ++i) t.DropEmptyNextToken();
-    if (t.NextTokenIs("(")) {
-      t.StepForward();
-      t.Delete();
-    }
-    if (t.NextTokenIs(")")) {
-      t.StepForward();
-      t.Delete();
-    }
+    DropDeclarationTail(t);
   } else if (word == "addelement") {
     Tokens::Empty(*tok);
     if (!StepEmpty(t)) return;

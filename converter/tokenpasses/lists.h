@@ -36,6 +36,9 @@ using passtext::IsKeyword;  // the keyword is given in lower case
 // tokens; false when the statement ended first.
 bool StepEmpty(Tokens& t, int times = 1);
 bool StepClear(Tokens& t, int times = 1);
+// After the name of a new list or map (the current token): the dot before its type, the
+// emptied tokens of its declaration and its "()" go; the name stays current.
+void DropDeclarationTail(Tokens& t);
 
 // The lists or maps a source declares: their names and, for each, its structure
 // (kNoStruct for a basic element type).

@@ -116,19 +116,7 @@ void ConvertStatement(Tokens& t, const Maps& maps, Token* tok, std::string_view 
     const std::string& s = maps.StructureOf(name->Text);
     if (s == kNoStruct || s.empty()) name->Text += " = new cMap(); ";
     else name->Text += " = new cMap(" + s + "); ";
-    if (t.NextTokenIs(".")) {
-      t.StepForward();
-      t.DeleteKeepNext();
-    }
-    for (int i = 0; i < 6; ++i) t.DropEmptyNextToken();
-    if (t.NextTokenIs("(")) {
-      t.StepForward();
-      t.Delete();
-    }
-    if (t.NextTokenIs(")")) {
-      t.StepForward();
-      t.Delete();
-    }
+    DropDeclarationTail(t);
   } else if (word == "cmap.addmapelement" || word == "cmap.findmapelement") {
     std::string m = ReplaceString(tok->Text, "cMap.", "");
     Tokens::ClearText(*tok);
