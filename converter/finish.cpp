@@ -325,14 +325,14 @@ std::string DecodeHtmlEntities(std::string_view text) {
 std::string FinishJavaScript(Run& run) {
   Tokens& t = run.tokens;
   size_t total = 0;
-  for (const Token* tok = t.First(); tok; tok = tok->next) total += tok->Text.size() + 1;
+  for (const Token* tok = t.First(); tok; tok = tok->next()) total += tok->Text.size() + 1;
   // 1. Join with the spacing rule, a token's text at a time; a pass may have put LF anywhere.
   ScriptBuilder script({}, total);
   t.Reset();
   while (Token* tok = t.StepForward()) {
     script.AddText(tok->Text);
     if (tok->Kind != PBSC_Comment && tok->Kind != PBSC_NewLine && !(GlueOf(tok->Text) & kGlued) &&
-        !(tok->next && (GlueOf(tok->next->Text) & kGluesBack)))
+        !(tok->next() && (GlueOf(tok->next()->Text) & kGluesBack)))
       script.AddBlank();
   }
   return script.Take();

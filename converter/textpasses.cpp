@@ -20,14 +20,14 @@ bool IsOther(const TextToken* t, std::string_view text) { return t && t->Kind ==
 
 // A label is a name first on its line, directly followed by ":".
 bool IsLabelColon(const TextToken* colon) {
-  const TextToken* name = colon->prev;
+  const TextToken* name = colon->prev();
   if (!IsOther(colon, ":") || !name || name->Kind != PBSC_Identifier) return false;
-  return !name->prev || name->prev->Kind == PBSC_NewLine;
+  return !name->prev() || name->prev()->Kind == PBSC_NewLine;
 }
 
 // Whether a token begins a statement: first on its line or after a ":" separator.
 bool BeginsStatement(const TextToken* t) {
-  return !t->prev || t->prev->Kind == PBSC_NewLine || IsOther(t->prev, ":");
+  return !t->prev() || t->prev()->Kind == PBSC_NewLine || IsOther(t->prev(), ":");
 }
 
 // Where include files live: the temporary folder for the editor's copy, else the source's folder.
@@ -142,7 +142,7 @@ std::string ConvertDataSections(Run&, const std::string& code) {
   TextTokenStream t(code);
   while (TextToken* tok = t.StepForward()) {
     if (IsLabelColon(tok)) {
-      const std::string_view name = tok->prev->Text;
+      const std::string_view name = tok->prev()->Text;
       labels.append("var TVL_Label_").append(name).append(" = ").append(std::to_string(items)).append("\r\n");
       if (first_label.empty()) first_label.append("cCommonTVL_Global_Label = TVL_Label_").append(name).append("\r\n");
     }

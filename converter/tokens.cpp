@@ -1,5 +1,6 @@
 #include "converter/tokens.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -38,6 +39,30 @@ void Tokens::Clear() {
 void Tokens::Release() {
   Clear();
   blocks_.clear();
+  low_ = high_ = 0;
+}
+
+void Tokens::AddBlock() {
+  // A block that lies too far from the others to link is held while another is asked for, so
+  // that the system gives a different place; a few tries, then there is no room.
+  std::vector<std::unique_ptr<Block>> too_far;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    auto block = std::make_unique<Block>();
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(block->bytes);
+    const uintptr_t end = begin + kBlockTokens * sizeof(Token);
+    if (begin % kTokenAlign != 0) throw std::bad_alloc();  // link steps count in this unit
+    const uintptr_t low = blocks_.empty() ? begin : std::min(low_, begin);
+    const uintptr_t high = blocks_.empty() ? end : std::max(high_, end);
+    if (high - low > Token::kMaxDistance) {
+      too_far.push_back(std::move(block));
+      continue;
+    }
+    blocks_.push_back(std::move(block));
+    low_ = low;
+    high_ = high;
+    return;
+  }
+  throw std::bad_alloc();
 }
 
 void Tokens::Refill(std::string_view text) {
@@ -64,7 +89,7 @@ void Tokens::Refill(std::string_view text) {
 Token* Tokens::NewToken() {
   if (free_ == end_) {  // the next block, kept from an earlier refill or made now
     const size_t b = used_ / kBlockTokens;
-    if (b == blocks_.size()) blocks_.push_back(std::make_unique<Block>());
+    if (b == blocks_.size()) AddBlock();
     free_ = blocks_[b]->bytes;
     end_ = free_ + kBlockTokens * sizeof(Token);
   }
@@ -76,22 +101,23 @@ Token* Tokens::NewToken() {
 }
 
 Token* Tokens::StepBack() {
-  if (!current_ || !current_->prev) return nullptr;
-  current_ = current_->prev;
-  return current_;
+  Token* prev = current_ ? current_->prev() : nullptr;
+  if (!prev) return nullptr;
+  return current_ = prev;
 }
 
 TokenRange Tokens::RestOfLine(const Token* token) {
   if (!token) return {};
-  Token* stop = token->next;
-  while (stop && stop->Kind != PBSC_NewLine) stop = stop->next;
-  return {token->next, stop};
+  Token* first = token->next();
+  Token* stop = first;
+  while (stop && stop->Kind != PBSC_NewLine) stop = stop->next();
+  return {first, stop};
 }
 
 long Tokens::Index() const {
   if (!current_) return -1;
   long i = 0;
-  for (Token* t = head_; t && t != current_; t = t->next) ++i;
+  for (Token* t = head_; t && t != current_; t = t->next()) ++i;
   return i;
 }
 
@@ -99,23 +125,24 @@ void Tokens::Select(long i) {
   current_ = nullptr;
   if (i < 0 || static_cast<size_t>(i) >= size_) return;
   Token* t = head_;
-  while (i-- > 0) t = t->next;
+  while (i-- > 0) t = t->next();
   current_ = t;
 }
 
 Token* Tokens::Add() {
   Token* token = NewToken();
   if (!current_) {
-    token->next = head_;
-    if (head_) head_->prev = token;
+    token->SetNext(head_);
+    if (head_) head_->SetPrev(token);
     head_ = token;
     if (!tail_) tail_ = token;
   } else {
-    token->prev = current_;
-    token->next = current_->next;
-    if (current_->next) current_->next->prev = token;
+    Token* after = current_->next();
+    token->SetPrev(current_);
+    token->SetNext(after);
+    if (after) after->SetPrev(token);
     else tail_ = token;
-    current_->next = token;
+    current_->SetNext(token);
   }
   current_ = token;
   return token;
@@ -124,21 +151,25 @@ Token* Tokens::Add() {
 Token* Tokens::InsertBefore() {
   if (!current_) return Add();
   Token* token = NewToken();
-  token->next = current_;
-  token->prev = current_->prev;
-  if (current_->prev) current_->prev->next = token;
+  Token* before = current_->prev();
+  token->SetNext(current_);
+  token->SetPrev(before);
+  if (before) before->SetNext(token);
   else head_ = token;
-  current_->prev = token;
+  current_->SetPrev(token);
   current_ = token;
   return token;
 }
 
 void Tokens::Unlink(Token* token) {
-  if (token->prev) token->prev->next = token->next;
-  else head_ = token->next;
-  if (token->next) token->next->prev = token->prev;
-  else tail_ = token->prev;
-  token->prev = token->next = nullptr;
+  Token* before = token->prev();
+  Token* after = token->next();
+  if (before) before->SetNext(after);
+  else head_ = after;
+  if (after) after->SetPrev(before);
+  else tail_ = before;
+  token->SetPrev(nullptr);
+  token->SetNext(nullptr);
   token->Text.clear();
   token->Text.shrink_to_fit();
   --size_;
@@ -147,14 +178,14 @@ void Tokens::Unlink(Token* token) {
 void Tokens::Delete() {
   if (!current_) return;
   Token* gone = current_;
-  current_ = gone->prev;
+  current_ = gone->prev();
   Unlink(gone);
 }
 
 void Tokens::DeleteKeepNext() {
   if (!current_) return;
   Token* gone = current_;
-  current_ = gone->prev ? gone->prev : gone->next;
+  current_ = gone->prev() ? gone->prev() : gone->next();
   Unlink(gone);
 }
 
@@ -176,10 +207,10 @@ void Tokens::DropEmptyNextToken() {
 
 std::string Tokens::Join() const {
   size_t total = 0;
-  for (Token* t = head_; t; t = t->next) total += t->Text.size() + 1;
+  for (Token* t = head_; t; t = t->next()) total += t->Text.size() + 1;
   std::string out(total, ' ');
   char* at = out.data();
-  for (Token* t = head_; t; t = t->next) {
+  for (Token* t = head_; t; t = t->next()) {
     const std::string_view text = t->Text;
     std::memcpy(at, text.data(), text.size());
     at += text.size() + 1;  // past the blank already there

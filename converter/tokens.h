@@ -4,6 +4,7 @@
 // while others are inserted or deleted around it.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,13 +15,56 @@
 
 namespace tavlen {
 
-struct Token {
+// A token of a list. Its links to the tokens around it are 32-bit steps from the token itself,
+// in units of its alignment, so that a token takes 32 bytes and a walk over a large list reads
+// less; read them to look around, change them only through Tokens. A copy takes the text, the
+// kind and the line, not the place in a list.
+constexpr size_t kTokenAlign = 16;
+
+struct alignas(kTokenAlign) Token {
   TokenText Text;
   TokenKind Kind = PBSC_Other;
   int Line = 0;
-  Token* prev = nullptr;  // list links; read them to look around, change them only through Tokens
-  Token* next = nullptr;
+
+  Token() = default;
+  Token(const Token& other) : Text(other.Text), Kind(other.Kind), Line(other.Line) {}
+  Token& operator=(const Token& other) {
+    Text = other.Text;
+    Kind = other.Kind;
+    Line = other.Line;
+    return *this;
+  }
+
+  Token* next() const noexcept { return At(next_); }  // nullptr at the end of the list
+  Token* prev() const noexcept { return At(prev_); }  // nullptr at its front
+
+  // How far apart two tokens linked to each other may lie.
+  static constexpr uintptr_t kMaxDistance = uintptr_t{INT32_MAX} * kTokenAlign;
+
+ private:
+  friend class Tokens;
+  template <class>
+  friend class BasicTokenStream;
+
+  // Step 0 stands for no token: a token never links to itself.
+  Token* At(int32_t step) const noexcept {
+    if (step == 0) return nullptr;
+    const uintptr_t self = reinterpret_cast<uintptr_t>(this);
+    return reinterpret_cast<Token*>(self + static_cast<uintptr_t>(static_cast<intptr_t>(step) * kUnit));
+  }
+  int32_t StepTo(const Token* other) const noexcept {
+    if (!other) return 0;
+    const intptr_t bytes = static_cast<intptr_t>(reinterpret_cast<uintptr_t>(other) - reinterpret_cast<uintptr_t>(this));
+    return static_cast<int32_t>(bytes / kUnit);
+  }
+  void SetNext(const Token* other) noexcept { next_ = StepTo(other); }
+  void SetPrev(const Token* other) noexcept { prev_ = StepTo(other); }
+
+  static constexpr intptr_t kUnit = kTokenAlign;
+  int32_t prev_ = 0;
+  int32_t next_ = 0;
 };
+static_assert(sizeof(Token) == 32);
 
 // The tokens from first up to, not including, stop (or the end of the list); a range for
 // reading, walked without moving the cursor:  for (Token* tok : t.RestOfLine()) { ... }
@@ -30,7 +74,7 @@ struct TokenRange {
     Token* stop;
     Token* operator*() const { return at; }
     iterator& operator++() {
-      at = at->next == stop ? nullptr : at->next;
+      at = at->next() == stop ? nullptr : at->next();
       return *this;
     }
     bool operator==(const iterator& other) const { return at == other.at; }
@@ -62,15 +106,16 @@ class Tokens {
   // The next token becomes current and is returned; at the last token: nullptr, cursor stays.
   Token* StepForward() {
     if (!current_) return current_ = head_;
-    if (!current_->next) return nullptr;
-    return current_ = current_->next;
+    Token* next = current_->next();
+    if (!next) return nullptr;
+    return current_ = next;
   }
   // The previous token becomes current and is returned; at the first token or with none
   // current: nullptr, cursor stays.
   Token* StepBack();
   Token* Current() const { return current_; }
-  Token* NextToken() const { return current_ ? current_->next : nullptr; }
-  Token* PreviousToken() const { return current_ ? current_->prev : nullptr; }
+  Token* NextToken() const { return current_ ? current_->next() : nullptr; }
+  Token* PreviousToken() const { return current_ ? current_->prev() : nullptr; }
   // The tokens after the current one up to, not including, the next NewLine token, or up to
   // the end of the list when none follows; empty with no token current.
   TokenRange RestOfLine() const { return RestOfLine(current_); }
@@ -114,6 +159,7 @@ class Tokens {
 
  private:
   Token* NewToken();
+  void AddBlock();
   void Unlink(Token* token);
 
   // The arena owns every token made since the last Clear, deleted ones included, in large
@@ -132,6 +178,10 @@ class Tokens {
   // the first token and after a Clear.
   std::byte* free_ = nullptr;
   std::byte* end_ = nullptr;
+  // The addresses that the blocks span, [low_, high_): every two tokens lie close enough to
+  // link, or no block is made.
+  uintptr_t low_ = 0;
+  uintptr_t high_ = 0;
   Token* head_ = nullptr;
   Token* tail_ = nullptr;
   Token* current_ = nullptr;

@@ -16,12 +16,20 @@
 namespace tavlen {
 
 // A token whose text is a view into the text being read: for a walk that changes no token.
+// Its links are read as a Token's are.
 struct TextToken {
   std::string_view Text;
   TokenKind Kind = PBSC_Other;
   int Line = 0;
-  TextToken* prev = nullptr;
-  TextToken* next = nullptr;
+
+  TextToken* next() const noexcept { return next_; }
+  TextToken* prev() const noexcept { return prev_; }
+  void SetNext(TextToken* other) noexcept { next_ = other; }
+  void SetPrev(TextToken* other) noexcept { prev_ = other; }
+
+ private:
+  TextToken* prev_ = nullptr;
+  TextToken* next_ = nullptr;
 };
 
 // T is Token, or TextToken for a walk that only reads.
@@ -48,16 +56,16 @@ class BasicTokenStream {
   T* StepForward() {
     if (!ahead_) return nullptr;
     // The slot read next held the token three before the new current one: the link to it goes.
-    if (current_ && current_->prev) current_->prev->prev = nullptr;
-    ahead_->prev = current_;
-    if (current_) current_->next = ahead_;
+    if (current_ && current_->prev()) current_->prev()->SetPrev(nullptr);
+    ahead_->SetPrev(current_);
+    if (current_) current_->SetNext(ahead_);
     current_ = ahead_;
     ahead_ = Read();
-    current_->next = ahead_;
+    current_->SetNext(ahead_);
     return current_;
   }
   T* Current() const { return current_; }
-  T* NextToken() const { return current_ ? current_->next : nullptr; }
+  T* NextToken() const { return current_ ? current_->next() : nullptr; }
   // True when the next token's text equals text exactly; false at the last token.
   bool NextTokenIs(std::string_view text) const {
     T* n = NextToken();
@@ -74,7 +82,8 @@ class BasicTokenStream {
     token->Text = tokenizer_->NextTokenView();
     token->Kind = tokenizer_->GetKind();
     token->Line = tokenizer_->GetLineNumber();
-    token->prev = token->next = nullptr;
+    token->SetPrev(nullptr);
+    token->SetNext(nullptr);
     if (edit_) edit_(*token);
     return token;
   }

@@ -34,7 +34,7 @@ void CheckLineWalk(const std::string& text, char letter) {
   tavlen::Tokens tokens;
   tokens.Refill(text);
   std::map<int, std::string> whole;
-  for (const tavlen::Token* t = tokens.First(); t; t = t->next) whole[t->Line] += Describe(t->Text, t->Kind);
+  for (const tavlen::Token* t = tokens.First(); t; t = t->next()) whole[t->Line] += Describe(t->Text, t->Kind);
   std::map<int, std::string> walked;
   const std::string word(1, letter);
   bool waiting = false;

@@ -34,7 +34,7 @@ void RewriteComparison(Token& tok) {
   if (tok.Text == "<>") {
     tok.Text = "!=";
   } else if (tok.Text == "=") {
-    Token* next = tok.next;
+    Token* next = tok.next();
     if (next && (next->Text == ">" || next->Text == "<")) {
       tok.Text = next->Text + "=";
       Tokens::Empty(*next);
@@ -68,7 +68,7 @@ bool HasRangeCase(const Token& sel, std::vector<bool>& open) {
   open.assign(1, true);
   int depth = 0;
   bool inCase = false;
-  for (const Token* tok = sel.next; tok; tok = tok->next) {
+  for (const Token* tok = sel.next(); tok; tok = tok->next()) {
     if (IsKeyword(*tok, "select")) {
       ++depth;
       open.push_back(true);
@@ -153,7 +153,7 @@ void ConvertIfBlocks(Tokens& t) {
       SetChar(tok->Text, '}');
       conditionOpen = false;
     } else if (conditionOpen && IsHeaderEnd(*tok)) {
-      if (tok->prev) tok->prev->Text += ") {";
+      if (tok->prev()) tok->prev()->Text += ") {";
       conditionOpen = false;
     } else if (conditionOpen && tok->Kind == PBSC_Other) {
       RewriteComparison(*tok);
@@ -185,14 +185,14 @@ void ConvertSelectBlocks(Tokens& t) {
       tok->Text = "case";
       caseOpen = caseValues = true;
       depth = 0;
-      pieceStart = tok->next;
+      pieceStart = tok->next();
     } else if (IsKeyword(*tok, "default")) {
       tok->Text = "default";
       caseOpen = true;
     } else if (IsKeyword(*tok, "endselect")) {
       SetChar(tok->Text, '}');
     } else if (IsHeaderEnd(*tok)) {
-      Token* last = tok->prev;
+      Token* last = tok->prev();
       if (headOpen && last) last->Text += ") {";
       headOpen = false;
       if (caseValues) endPiece(last);
@@ -208,11 +208,11 @@ void ConvertSelectBlocks(Tokens& t) {
         ++depth;
       } else if (tok->Text == ")") {
         --depth;
-      } else if (tok->Text == "," && depth == 0 && tok->prev) {
-        endPiece(tok->prev);
-        tok->prev->Text += ":";
+      } else if (tok->Text == "," && depth == 0 && tok->prev()) {
+        endPiece(tok->prev());
+        tok->prev()->Text += ":";
         tok->Text = "case";
-        pieceStart = tok->next;
+        pieceStart = tok->next();
       }
     }
   };

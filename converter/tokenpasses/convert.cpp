@@ -161,8 +161,8 @@ void ColonSplit(Tokens& t) {
 void LineContinuation(Tokens& t) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_NewLine || !tok->prev) continue;
-    const TokenText& before = tok->prev->Text;
+    if (tok->Kind != PBSC_NewLine || !tok->prev()) continue;
+    const TokenText& before = tok->prev()->Text;
     // Deleting makes the token before current, so a run of line ends all goes.
     if (before == "," || before == "+" || before == "|" || passtext::IsWord(before, "and") ||
         passtext::IsWord(before, "or") || passtext::IsWord(before, "xor"))
@@ -217,9 +217,9 @@ void BoolRemoval(Tokens& t) {
     Tokens::Empty(*tok);
     // What Bool encloses is a comparison: its "=" and "<>" are JavaScript's "==" and "!=", so
     // that Bool(a = b) compares instead of assigning b to a.
-    if (!IsOther(tok->next, "(")) continue;
+    if (!IsOther(tok->next(), "(")) continue;
     int depth = 0;
-    for (Token* e = tok->next; e && e->Kind != PBSC_NewLine; e = e->next) {
+    for (Token* e = tok->next(); e && e->Kind != PBSC_NewLine; e = e->next()) {
       if (IsOther(e, "(")) {
         ++depth;
       } else if (IsOther(e, ")")) {
@@ -227,9 +227,9 @@ void BoolRemoval(Tokens& t) {
       } else if (IsOther(e, "<>")) {
         e->Text = "!=";
       } else if (IsOther(e, "=")) {
-        if (IsOther(e->next, ">") || IsOther(e->next, "<")) {
-          e->Text = e->next->Text + "=";
-          Tokens::Empty(*e->next);
+        if (IsOther(e->next(), ">") || IsOther(e->next(), "<")) {
+          e->Text = e->next()->Text + "=";
+          Tokens::Empty(*e->next());
         } else {
           e->Text = "==";
         }
@@ -242,8 +242,8 @@ void IncrementStatements(Tokens& t) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
     if (!IsOther(tok, "+") && !IsOther(tok, "-")) continue;
-    Token* name = tok->prev;
-    if (!name || !name->prev || name->prev->Kind != PBSC_NewLine) continue;
+    Token* name = tok->prev();
+    if (!name || !name->prev() || name->prev()->Kind != PBSC_NewLine) continue;
     // Only a variable at the start of a statement; a keyword such as ProcedureReturn or Case
     // keeps the sign of its expression.
     if (name->Kind != PBSC_Identifier || TakesExpression(name->Text)) continue;
@@ -286,9 +286,9 @@ void CharacterConstants(Tokens& t) {
 void TypeSuffixes(Tokens& t) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_Identifier || !IsOther(tok->prev, ".") || !IsTypeLetter(tok->Text)) continue;
+    if (tok->Kind != PBSC_Identifier || !IsOther(tok->prev(), ".") || !IsTypeLetter(tok->Text)) continue;
     Tokens::Empty(*tok);
-    Tokens::Empty(*tok->prev);
+    Tokens::Empty(*tok->prev());
   }
 }
 
@@ -298,8 +298,8 @@ void StructuredVariables(Tokens& t) {
   while (Token* tok = t.StepForward()) {
     if (IsOther(tok, "(")) inside = true;
     else if (IsOther(tok, ")") || tok->Kind == PBSC_NewLine) inside = false;
-    if (tok->Kind != PBSC_Identifier || !IsOther(tok->prev, ".") || IsTypeLetter(tok->Text)) continue;
-    Tokens::Empty(*tok->prev);
+    if (tok->Kind != PBSC_Identifier || !IsOther(tok->prev(), ".") || IsTypeLetter(tok->Text)) continue;
+    Tokens::Empty(*tok->prev());
     if (inside) Tokens::ClearText(*tok);
     else tok->Text = " = new " + tok->Text + "()";
   }

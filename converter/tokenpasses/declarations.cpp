@@ -29,8 +29,8 @@ Token* NextInStatement(const Tokens& t) {
 
 // The first token after tok whose text is not empty.
 Token* NextNonEmpty(Token* tok) {
-  Token* next = tok->next;
-  while (next && next->Text.empty()) next = next->next;
+  Token* next = tok->next();
+  while (next && next->Text.empty()) next = next->next();
   return next;
 }
 
@@ -86,7 +86,7 @@ bool SignedInteger(Token* tok, int32_t& value) {
   bool negative = false;
   if (tok->Kind == PBSC_Other && (tok->Text == "-" || tok->Text == "+")) {
     negative = tok->Text == "-";
-    number = tok->next;
+    number = tok->next();
   }
   if (!number || number->Kind != PBSC_Number || !IntegerLiteral(number->Text, value)) return false;
   if (negative) value = Plus(~value, 1);
@@ -98,9 +98,9 @@ bool SignedInteger(Token* tok, int32_t& value) {
 // The Step of an Enumeration line ("Enumeration 0 Step 10"): the constants of the block count
 // by it, and the clause leaves the text. Without one they count by 1.
 int32_t BlockStep(Token* keyword) {
-  for (Token* tok = keyword->next; tok && !IsLineEnd(*tok); tok = tok->next) {
+  for (Token* tok = keyword->next(); tok && !IsLineEnd(*tok); tok = tok->next()) {
     int32_t step = 1;
-    if (tok->Kind == PBSC_Identifier && passtext::IsWord(tok->Text, "step") && SignedInteger(tok->next, step)) {
+    if (tok->Kind == PBSC_Identifier && passtext::IsWord(tok->Text, "step") && SignedInteger(tok->next(), step)) {
       Tokens::Empty(*tok);
       return step;
     }
@@ -121,8 +121,8 @@ void StripConstantPrefixes(Tokens& t) {
 // goes on from it. The cursor is left on the last token of the value.
 void EnumerationValue(Tokens& t, Token& nameTok, const std::string& name, Counter& counter, int32_t step) {
   nameTok.Text = "var " + name;
-  Token* first = NextNonEmpty(&nameTok)->next;  // after the "="
-  while (first && first->Text.empty() && !IsLineEnd(*first)) first = first->next;
+  Token* first = NextNonEmpty(&nameTok)->next();  // after the "="
+  while (first && first->Text.empty() && !IsLineEnd(*first)) first = first->next();
   Token* number = first;
   int sign = 1;
   if (number && number->Kind == PBSC_Other && (number->Text == "-" || number->Text == "+")) {
@@ -241,7 +241,7 @@ void ConvertEnumerations(Tokens& t) {
       } else if (next->Text != "#") {
         blockName = next->Text;
         Tokens::Empty(*next);
-        if (SignedInteger(next->next, start)) counters[blockName] = Counter{"", start};
+        if (SignedInteger(next->next(), start)) counters[blockName] = Counter{"", start};
       }
       t.StepBack();
       step = BlockStep(tok);
@@ -383,12 +383,12 @@ void ConvertDimArrays(Tokens& t) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
     // Only a name followed by "(" is an access; the cheap test goes before the lookup.
-    if (tok->Kind != PBSC_Identifier || !tok->next || !passtext::IsChar(tok->next->Text, '(') ||
+    if (tok->Kind != PBSC_Identifier || !tok->next() || !passtext::IsChar(tok->next()->Text, '(') ||
         !arrayNames.Holds(tok->Text))
       continue;
     {
       Token* open = t.StepForward();
-      if (ClosingParenthesis(open->next)) {
+      if (ClosingParenthesis(open->next())) {
         Tokens::Empty(*open);
         Token* close = t.StepForward();
         if (close->Text == ")") Tokens::Empty(*close);

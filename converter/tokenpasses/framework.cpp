@@ -22,8 +22,8 @@ bool EndsStatement(const Token* token) {
 // variable) both work. Read alone on its line is left as written.
 void RewriteRead(Tokens& t, const std::string& library) {
   Token* read = t.Current();
-  Token* variable = read->next;
-  while (variable && !EndsStatement(variable) && variable->Text.empty()) variable = variable->next;
+  Token* variable = read->next();
+  while (variable && !EndsStatement(variable) && variable->Text.empty()) variable = variable->next();
   if (!variable || EndsStatement(variable)) return;
   std::string call = "c" + library + "." + read->Text + "()";
   Tokens::ClearText(*read);
@@ -54,7 +54,7 @@ void RewriteRestore(Tokens& t, const std::string& library) {
 void RewriteEnd(Tokens& t, const std::string& library) {
   Token* end = t.Current();
   bool has_code = false;
-  for (Token* n = end->next; n && !EndsStatement(n); n = n->next) {
+  for (Token* n = end->next(); n && !EndsStatement(n); n = n->next()) {
     if (!n->Text.empty()) has_code = true;
   }
   if (!has_code) {
@@ -142,7 +142,7 @@ void MapFrameworkNames(Tokens& t, const FrameworkSource& source) {
   while (Token* tok = t.StepForward()) {
     if (tok->Kind != PBSC_Identifier) continue;
     if (!functions.names.Empty()) MapFunction(t, tok, functions);
-    for (Token* passed = tok;; passed = passed->next) {
+    for (Token* passed = tok;; passed = passed->next()) {
       MapConstantOrDirective(*passed, constants);
       if (passed == t.Current()) break;
     }

@@ -15,8 +15,8 @@ bool EndsStatement(const Token* token) {
 }
 
 bool StartsStatement(const Token* token) {
-  const Token* p = token->prev;
-  while (p && p->Text.empty()) p = p->prev;
+  const Token* p = token->prev();
+  while (p && p->Text.empty()) p = p->prev();
   return !p || p->Kind == PBSC_NewLine || p->Text.back() == '\n';
 }
 
@@ -27,10 +27,10 @@ Token* StepWithin(Tokens& t) {
 }
 
 Value ValueAfter(const Token* eq) {
-  const Token* v = eq->next;
+  const Token* v = eq->next();
   if (!v || EndsStatement(v)) return Value::None;
   if (v->Text.empty()) return Value::Expression;
-  for (const Token* n = v->next; n && !EndsStatement(n); n = n->next) {
+  for (const Token* n = v->next(); n && !EndsStatement(n); n = n->next()) {
     if (!n->Text.empty()) return Value::Expression;
   }
   return Value::Single;
@@ -121,12 +121,12 @@ void ConvertAccesses(Tokens& t, const Lists& lists) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
     if (tok->Kind != PBSC_Identifier) continue;
-    Token* open = tok->next;
+    Token* open = tok->next();
     if (!open || !passtext::IsChar(open->Text, '(')) continue;
-    Token* close = open->next;
+    Token* close = open->next();
     if (!close || !passtext::IsChar(close->Text, ')')) continue;
     if (!lists.Holds(tok->Text)) continue;
-    Token* eq = close->next;
+    Token* eq = close->next();
     Value value = Value::None;
     // A list declared without a type has no entry and is only ever read.
     if (!lists.StructureOf(tok->Text).empty() && eq && eq->Text == "=" && StartsStatement(tok)) value = ValueAfter(eq);
@@ -154,7 +154,7 @@ void ConvertAccesses(Tokens& t, const Lists& lists) {
 // index of SelectElement does, so that no stray tokens break the statement.
 bool FlagsFollow(const Token* argument) {
   const Token* t = argument;
-  for (int i = 0; i < 3 && t; ++i) t = t->next;
+  for (int i = 0; i < 3 && t; ++i) t = t->next();
   return t && t->Kind == PBSC_Other && t->Text == ",";
 }
 

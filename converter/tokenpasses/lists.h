@@ -84,7 +84,7 @@ void CollectDeclarations(Tokens& t, std::string_view keyword, Declared& declared
       continue;
     }
     CollectDeclaration(t, declared);
-    for (Token* passed = tok;; passed = passed->next) {
+    for (Token* passed = tok;; passed = passed->next()) {
       note(passed);
       if (passed == t.Current()) break;
     }
@@ -108,7 +108,7 @@ void VisitCommands(Tokens& t, const std::vector<Token*>& commands, Command comma
     // command stays none (a removed token loses its text), so those are passed by.
     const Token* stop = t.Current();
     for (const Token* p = tok; p && p != stop;) {
-      p = p->next;
+      p = p->next();
       while (next < commands.size() && commands[next] != p && !alive(commands[next])) ++next;
       if (next < commands.size() && commands[next] == p) ++next;
     }

@@ -18,7 +18,7 @@ using Maps = Declared;
 // the statement ends first.
 Token* MatchingClose(Token* open) {
   int depth = 0;
-  for (Token* n = open->next; n && !EndsStatement(n); n = n->next) {
+  for (Token* n = open->next(); n && !EndsStatement(n); n = n->next()) {
     if (n->Text == "(") ++depth;
     else if (n->Text == ")" && depth-- == 0) return n;
   }
@@ -32,16 +32,16 @@ void ConvertAccesses(Tokens& t, const Maps& maps) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
     if (tok->Kind != PBSC_Identifier) continue;
-    Token* open = tok->next;
+    Token* open = tok->next();
     if (!open || !passtext::IsChar(open->Text, '(') || !maps.Holds(tok->Text)) continue;
     Token* close = MatchingClose(open);
     if (!close) continue;
     const std::string n = tok->Text;
-    Token* eq = close->next;
+    Token* eq = close->next();
     Value value = Value::None;
     if (eq && eq->Text == "=" && StartsStatement(tok)) value = ValueAfter(eq);
 
-    if (close == open->next) {  // the current element
+    if (close == open->next()) {  // the current element
       if (value == Value::None) {
         tok->Text = n + ".getData()";
         StepClear(t, 2);
@@ -60,8 +60,8 @@ void ConvertAccesses(Tokens& t, const Maps& maps) {
       continue;
     }
 
-    if (close == open->next->next) {  // a key of one token
-      const std::string key = open->next->Text;
+    if (close == open->next()->next()) {  // a key of one token
+      const std::string key = open->next()->Text;
       if (value == Value::None) {
         tok->Text = n + ".getData2(" + key + ")";
         StepClear(t, 3);

@@ -102,9 +102,9 @@ void ConvertDebug(Tokens& t) {
       tok->Text = "cDebugger." + tok->Text + " (";
     } else if (inDebug && tok->Kind == PBSC_Comment) {
       inDebug = false;
-      if (tok->prev) tok->prev->Text += ") ";
+      if (tok->prev()) tok->prev()->Text += ") ";
     } else if (inDebug && tok->Kind == PBSC_NewLine) {
-      if (tok->prev) tok->prev->Text += ")";
+      if (tok->prev()) tok->prev()->Text += ")";
       inDebug = false;
     }
   }

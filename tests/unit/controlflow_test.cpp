@@ -90,15 +90,15 @@ TEST(ConvertSelectBlocks, InsertedBreakTokens) {
   Load(t, "Select x\nCase 1\nCase 2\nEndSelect");
   ConvertSelectBlocks(t);
   std::vector<const Token*> found;
-  for (Token* tok = t.First(); tok; tok = tok->next)
+  for (Token* tok = t.First(); tok; tok = tok->next())
     if (tok->Text == "break;") found.push_back(tok);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0]->Kind, PBSC_Identifier);
   EXPECT_EQ(found[0]->Line, 0);
-  ASSERT_NE(found[0]->next, nullptr);
-  EXPECT_EQ(found[0]->next->Kind, PBSC_NewLine);
-  EXPECT_EQ(found[0]->next->Line, 0);
-  EXPECT_EQ(found[0]->next->next->Text, "case");
+  ASSERT_NE(found[0]->next(), nullptr);
+  EXPECT_EQ(found[0]->next()->Kind, PBSC_NewLine);
+  EXPECT_EQ(found[0]->next()->Line, 0);
+  EXPECT_EQ(found[0]->next()->next()->Text, "case");
 }
 
 TEST(ConvertForLoops, Headers) {

@@ -250,7 +250,7 @@ TEST(ConvertToJavaScript, RejectedDeclarationStopsTheChain) {
     EXPECT_EQ(printed[1].rfind(message, 0), 0u) << printed[1];
     // No later pass ran: the keyword and If rewrites left the first line as written.
     EXPECT_EQ(run.tokens.First()->Text, "If");
-    EXPECT_EQ(run.tokens.First()->next->next->Text, "And");
+    EXPECT_EQ(run.tokens.First()->next()->next()->Text, "And");
   }
 }
 

@@ -42,7 +42,7 @@ TEST(ConvertDeclarations, TypedKeywordIsRejected) {
   EXPECT_EQ(c.run.ErrorFlag, 1);
   // The walk stopped: what came before is rewritten, what follows is not.
   EXPECT_EQ(c.run.tokens.First()->Text, "var");
-  EXPECT_EQ(c.run.tokens.Last()->prev->Text, "Global");
+  EXPECT_EQ(c.run.tokens.Last()->prev()->Text, "Global");
 }
 
 TEST(ConvertStaticVariables, DeclarationAndUses) {
@@ -125,7 +125,7 @@ TEST(ConvertEnumerations, HexadecimalValue) {
   // The hexadecimal step has made $10 one number token holding a call of cString.Val.
   Tokens t;
   Load(t, "Enumeration\n#H = 16\n#I\nEndEnumeration");
-  for (Token* tok = t.First(); tok; tok = tok->next)
+  for (Token* tok = t.First(); tok; tok = tok->next())
     if (tok->Text == "16") tok->Text = "cString.Val(\"$10\")";
   ConvertEnumerations(t);
   EXPECT_EQ(t.Join(), J({"", "\n", "var H", "=", "cString.Val(\"$10\")", "\n", "var I = 17", "\n", ""}));
@@ -214,7 +214,7 @@ TEST(ConvertDimArrays, AccessesOnSelectAndCaseLines) {
   Tokens t;
   Load(t, "Dim a(3)\nswitch ( a(i)\ncase a(1)\nswitch ( a()\n");
   int line = 0;
-  for (Token* tok = t.First(); tok; tok = tok->next) {
+  for (Token* tok = t.First(); tok; tok = tok->next()) {
     if (tok->Kind == PBSC_NewLine) ++line;
     if (tok->Text == ")" && line > 0) tok->Text += line == 2 ? ":" : ") {";
   }

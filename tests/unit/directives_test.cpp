@@ -14,7 +14,7 @@ using Tok = std::pair<std::string, int>;  // text, kind
 
 std::vector<Tok> TokensOf(const tavlen::Run& run) {
   std::vector<Tok> out;
-  for (const Token* t = run.tokens.First(); t; t = t->next) out.emplace_back(t->Text, t->Kind);
+  for (const Token* t = run.tokens.First(); t; t = t->next()) out.emplace_back(t->Text, t->Kind);
   return out;
 }
 

@@ -93,8 +93,8 @@ TEST(FrameworkNames, ConstantsAndDirectives) {
   MapFrameworkNames(t, Rows());
   EXPECT_EQ(t.Join(), J({"w", "=", "cConstants.PB_Window_Normal", "+", "#pb_window_normal", "+", "#Other", "\n",
                          "cCompilerDirectives.EnableExplicit", "\n", "cCompilerDirectives.disableEXPLICIT"}));
-  EXPECT_EQ(t.First()->next->next->Kind, PBSC_Number);
-  EXPECT_EQ(t.First()->next->next->next->next->Kind, PBSC_Identifier);
+  EXPECT_EQ(t.First()->next()->next()->Kind, PBSC_Number);
+  EXPECT_EQ(t.First()->next()->next()->next()->next()->Kind, PBSC_Identifier);
 }
 
 // framework.db files made here, one per case.

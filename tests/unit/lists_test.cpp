@@ -105,7 +105,7 @@ TEST(LinkedLists, KindsOfRewrittenTokens) {
   fwtest::Arrive(t, "NewList lst()\nForEach lst()\nx = lst()");
   ConvertLinkedLists(t);
   std::vector<std::pair<std::string, int>> seen;
-  for (Token* k = t.First(); k; k = k->next) seen.emplace_back(k->Text, k->Kind);
+  for (Token* k = t.First(); k; k = k->next()) seen.emplace_back(k->Text, k->Kind);
   EXPECT_EQ(seen[0], (std::pair<std::string, int>{"", PBSC_Other}));
   EXPECT_EQ(seen[1], (std::pair<std::string, int>{"lst = new cLinkedList() ", PBSC_Identifier}));
   EXPECT_EQ(seen[4].second, PBSC_Other);  // the loop head

@@ -73,7 +73,7 @@ TEST(Maps, AccessesClearTextsAndKeepKinds) {
   Tokens t;
   fwtest::Arrive(t, "NewMap m()\nm(\"k\") = 1");
   ConvertMaps(t);
-  Token* key = t.Last()->prev->prev->prev;
+  Token* key = t.Last()->prev()->prev()->prev();
   EXPECT_EQ(key->Text, "");
   EXPECT_EQ(key->Kind, PBSC_String);
   EXPECT_EQ(t.Last()->Text, ".setData2(\"k\", 1)");
@@ -149,7 +149,7 @@ namespace {
 
 size_t LineEnds(const Tokens& t) {
   size_t n = 0;
-  for (const Token* k = t.First(); k; k = k->next) n += k->Kind == PBSC_NewLine;
+  for (const Token* k = t.First(); k; k = k->next()) n += k->Kind == PBSC_NewLine;
   return n;
 }
 

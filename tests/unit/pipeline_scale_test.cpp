@@ -15,7 +15,7 @@ namespace {
 
 std::string Texts(const Tokens& t) {
   std::string out;
-  for (const Token* tok = t.First(); tok; tok = tok->next) out += "[" + tok->Text + "]";
+  for (const Token* tok = t.First(); tok; tok = tok->next()) out += "[" + tok->Text + "]";
   return out;
 }
 
@@ -34,8 +34,8 @@ TEST(TokensRefill, OverTheObjectsOfTheRefillBefore) {
   EXPECT_EQ(t.Size(), 2u);
   EXPECT_EQ(t.First()->Kind, PBSC_String);
   EXPECT_EQ(t.First()->Line, 1);
-  EXPECT_EQ(t.First()->prev, nullptr);
-  EXPECT_EQ(t.Last()->next, nullptr);
+  EXPECT_EQ(t.First()->prev(), nullptr);
+  EXPECT_EQ(t.Last()->next(), nullptr);
   EXPECT_EQ(t.Current(), t.Last());
   // More tokens than before: the objects run out and new ones follow.
   t.Refill("p q r s\n");

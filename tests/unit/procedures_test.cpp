@@ -44,7 +44,7 @@ TEST(ConvertProcedures, StructuredParameterKeepsItsDefault) {
   // an identifier.
   Tokens t;
   Load(t, "Procedure s(p ~ Point = 0, q = 1)");
-  for (Token* tok = t.First(); tok; tok = tok->next)
+  for (Token* tok = t.First(); tok; tok = tok->next())
     if (tok->Text == "Point") Tokens::ClearText(*tok);
   ConvertProcedures(t);
   EXPECT_EQ(t.Join(), J({"function", "s", "(", "p", "", "", "", "", ",", "q", "", "",

@@ -12,7 +12,7 @@ namespace {
 
 std::vector<std::string> Texts(const Tokens& t) {
   std::vector<std::string> out;
-  for (Token* tok = t.First(); tok; tok = tok->next) out.push_back(tok->Text);
+  for (Token* tok = t.First(); tok; tok = tok->next()) out.push_back(tok->Text);
   return out;
 }
 
@@ -46,7 +46,7 @@ TEST(Tokens, RefillKeepsTokenizerOrderKindsAndLines) {
   lf.Refill("If a\n  b = 1 ; c\nEndIf\n");
   crlf.Refill("If a\r\n  b = 1 ; c\r\nEndIf\r\n");
   ASSERT_EQ(lf.Size(), crlf.Size());
-  for (Token *x = lf.First(), *y = crlf.First(); x; x = x->next, y = y->next) {
+  for (Token *x = lf.First(), *y = crlf.First(); x; x = x->next(), y = y->next()) {
     EXPECT_EQ(x->Text, y->Text);
     EXPECT_EQ(x->Kind, y->Kind);
     EXPECT_EQ(x->Line, y->Line);
@@ -137,7 +137,7 @@ TEST(Tokens, AddAndInsertBefore) {
   EXPECT_EQ(Walk(t), Texts(t));
   // The links run both ways.
   V back;
-  for (Token* tok = t.Last(); tok; tok = tok->prev) back.insert(back.begin(), tok->Text);
+  for (Token* tok = t.Last(); tok; tok = tok->prev()) back.insert(back.begin(), tok->Text);
   EXPECT_EQ(back, Texts(t));
 }
 
@@ -196,7 +196,8 @@ TEST(Tokens, RememberedTokensSurviveChangesElsewhere) {
   t.Select(1);
   Token* b = t.Remember();
   t.Select(0);
-  for (int i = 0; i < 10000; ++i) t.Add()->Text = "x";  // enough to need more storage
+  constexpr int kMany = 150000;  // enough to need several blocks of storage
+  for (int i = 0; i < kMany; ++i) t.Add()->Text = "x";
   t.Select(0);
   t.Delete();
   t.Select(static_cast<long>(t.Size()) - 1);
@@ -204,9 +205,29 @@ TEST(Tokens, RememberedTokensSurviveChangesElsewhere) {
   t.ReturnTo(b);
   EXPECT_EQ(t.Current(), b);
   EXPECT_EQ(b->Text, "b");
-  EXPECT_EQ(t.Index(), 10000);
+  EXPECT_EQ(t.Index(), kMany);
   EXPECT_EQ(t.NextToken()->Text, "");
   EXPECT_EQ(t.PreviousToken()->Text, "x");
+  // The links hold across the blocks, both ways.
+  size_t forward = 0, back = 0;
+  for (const Token* tok = t.First(); tok; tok = tok->next()) ++forward;
+  for (const Token* tok = t.Last(); tok; tok = tok->prev()) ++back;
+  EXPECT_EQ(forward, t.Size());
+  EXPECT_EQ(back, t.Size());
+}
+
+TEST(Tokens, ACopyOfATokenHasNoPlaceInTheList) {
+  Tokens t;
+  t.Refill("a b c");
+  Token copy = *t.First()->next();
+  EXPECT_EQ(copy.Text, "b");
+  EXPECT_EQ(copy.Kind, PBSC_Identifier);
+  EXPECT_EQ(copy.next(), nullptr);
+  EXPECT_EQ(copy.prev(), nullptr);
+  // Copying into a listed token changes what it holds, not where it stands.
+  *t.Last() = *t.First();
+  EXPECT_EQ(Texts(t), (V{"a", "b", "a"}));
+  EXPECT_EQ(t.Last()->prev(), t.First()->next());
 }
 
 TEST(Tokens, EmptyAndClearText) {
@@ -271,7 +292,7 @@ TEST(Tokens, DropEmptyNextToken) {
 
   // Called in a row it removes every emptied token that follows.
   t.Refill("f x y z");
-  for (Token* tok = t.First()->next; tok; tok = tok->next) Tokens::Empty(*tok);
+  for (Token* tok = t.First()->next(); tok; tok = tok->next()) Tokens::Empty(*tok);
   t.Select(0);
   for (int i = 0; i < 5; ++i) t.DropEmptyNextToken();
   EXPECT_EQ(Texts(t), (V{"f"}));

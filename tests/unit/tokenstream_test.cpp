@@ -41,17 +41,17 @@ TEST(TokenStream, GivesTheTokensOfARefill) {
       EXPECT_EQ(got->Text, expected->Text);
       EXPECT_EQ(got->Kind, expected->Kind);
       EXPECT_EQ(got->Line, expected->Line);
-      EXPECT_EQ(got->prev, before);
+      EXPECT_EQ(got->prev(), before);
       if (before) {
-        EXPECT_EQ(got->prev->prev ? got->prev->prev->Text.view() : "-", expected->prev->prev ? expected->prev->prev->Text.view() : "-");
+        EXPECT_EQ(got->prev()->prev() ? got->prev()->prev()->Text.view() : "-", expected->prev()->prev() ? expected->prev()->prev()->Text.view() : "-");
       }
-      ASSERT_EQ(got->next == nullptr, expected->next == nullptr);
-      if (got->next) {
-        EXPECT_EQ(got->next->Text, expected->next->Text);
+      ASSERT_EQ(got->next() == nullptr, expected->next() == nullptr);
+      if (got->next()) {
+        EXPECT_EQ(got->next()->Text, expected->next()->Text);
       }
       EXPECT_EQ(stream.Current(), got);
       before = got;
-      expected = expected->next;
+      expected = expected->next();
     }
     EXPECT_EQ(expected, nullptr);
     EXPECT_EQ(stream.Current(), before);  // the walk's end leaves the last token current
@@ -116,12 +116,12 @@ TEST(TokenStream, WalkingTheLinesOfAWordGivesTheirTokensOfAWholeWalk) {
     Tokens list;
     list.Refill(text);
     std::vector<int> lines;
-    for (const Token* t = list.First(); t; t = t->next)
+    for (const Token* t = list.First(); t; t = t->next())
       if (t->Kind != PBSC_NewLine && LCase(t->Text).find("key") != std::string::npos &&
           (lines.empty() || lines.back() != t->Line))
         lines.push_back(t->Line);
     std::string expected;
-    for (const Token* t = list.First(); t; t = t->next)
+    for (const Token* t = list.First(); t; t = t->next())
       if (std::find(lines.begin(), lines.end(), t->Line) != lines.end())
         expected += t->Text + "|" + std::to_string(t->Kind) + "|" + std::to_string(t->Line) + " ";
     std::string got;
