@@ -341,7 +341,12 @@ std::string FinishJavaScript(Run& run) {
 std::string FinishMarkedJavaScript(const std::string& js) {
   std::string own;  // js with CR LF read as LF, where it holds a CR
   std::string_view text = js;
-  if (js.find('\r') != std::string::npos) text = own = ReplaceString(js, "\r\n", "\n");
+  if (js.find('\r') != std::string::npos) {
+    own = ReplaceString(js, "\r\n", "\n");
+    // The refill reads CR LF as LF once more, so a CR left before an LF (of CR CR LF) goes too.
+    if (own.find("\r\n") != std::string::npos) own = ReplaceString(own, "\r\n", "\n");
+    text = own;
+  }
   // The tokens, read straight from the tokenizer one ahead of the one joined (the spacing
   // rule looks at the next one) and marked as they are read. Their texts are views into text
   // or constants; only a NewLine token's holds an LF, and it is that LF alone.

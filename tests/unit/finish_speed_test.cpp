@@ -38,10 +38,14 @@ TEST(FinishMarkedJavaScript, SameScriptAsThroughTheTokenList) {
       "cCommon$ TVL_x = 1\n",
       "\n\n\na\n\n\nb",
       "a\r\nb\r\n",
+      // A CR before CR LF: read as LF like the CR LF after it, since the refill reads the
+      // text once more.
+      "x = 1 // ; note\r\r\nx = 2 \r\r\r\n",
       "$ 1F + % 101\n",
       "#c = * p\n",
   };
   for (const char* text : texts) EXPECT_EQ(FinishMarkedJavaScript(text), FinishThroughTokens(text)) << text;
+  EXPECT_EQ(FinishMarkedJavaScript("x // ; note\r\r\n"), "x // ; note;\n");
 }
 
 // The fix-ups are made in turn, each on the line the ones before left, left to right without
