@@ -28,7 +28,25 @@ void RewriteRead(Tokens& t, const std::string& library) {
   std::string call = "c" + library + "." + read->Text + "()";
   Tokens::ClearText(*read);
   while (t.Current() != variable) t.StepForward();
-  variable->Text += " = " + call;
+  // An array element or a structure field (names(i), p\x) takes the value after its last
+  // token, so that the later passes still see the target whole.
+  Token* last = variable;
+  for (Token* n = variable->next(); n && !EndsStatement(n); n = n->next())
+    if (!n->Text.empty()) last = n;
+  if (last == variable) {
+    variable->Text += " = " + call;
+    return;
+  }
+  t.ReturnTo(last);
+  Token* value;
+  if (t.NextToken()) {
+    t.StepForward();
+    value = t.InsertBefore();
+  } else {
+    value = t.Add();
+  }
+  value->Text = "= " + call;
+  t.ReturnTo(variable);
 }
 
 // Restore: every label after it becomes an argument "TVL_Label_" + label. A comment ends the

@@ -156,6 +156,25 @@ TEST(FrameworkPrograms, ReadRestoreAndEnd) {
   EXPECT_EQ(RunUnderNode(js), (Lines{"15", "one", "3"})) << js;
 }
 
+TEST(FrameworkPrograms, ReadIntoArrayElementsAndFields) {
+  std::string js = Script(
+      "Structure Pair\n"
+      "  n.i\n"
+      "EndStructure\n"
+      "Dim names.s(2)\n"
+      "Define p.Pair\n"
+      "For i = 0 To 2\n"
+      "  Read.s names$(i)\n"
+      "Next\n"
+      "Read.i p\\n\n"
+      "Debug names(0) + names(2) + Str(p\\n)\n"
+      "DataSection\n"
+      "Data.s \"a\", \"b\", \"c\"\n"
+      "Data.i 7\n"
+      "EndDataSection\n");
+  EXPECT_EQ(RunUnderNode(js), (Lines{"ac7"})) << js;
+}
+
 TEST(FrameworkPrograms, WholeStructuredElementsAssigned) {
   std::string js = Script(
       "Structure Point\n"
