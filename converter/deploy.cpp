@@ -49,9 +49,16 @@ void CopyFrameworkFiles(Run& run) {
   for (const std::string& path : run.FrameworkFiles) CopyInto(path, out + ReplaceString(path, run.SystemPath, ""));
 
   // IncludeBinary names are relative to the source's folder; none may write outside out.
+  // A source may name its subfolders with either separator ("images\logo.png"): both are
+  // read as the platform's own.
   std::string dir = FolderPart(run.SourceFile, "/\\");
-  for (const std::string& name : run.BinaryFiles)
-    if (StaysInsideFolder(name)) CopyInto(dir + name, out + name);
+  for (const std::string& name : run.BinaryFiles) {
+    if (!StaysInsideFolder(name)) continue;
+    std::string local = name;
+    for (char& c : local)
+      if (c == '/' || c == '\\') c = platform::kSeparator;
+    CopyInto(dir + local, out + local);
+  }
 }
 
 void Deploy(Run& run) {

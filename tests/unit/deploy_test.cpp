@@ -84,7 +84,8 @@ TEST_F(Deployment, CopiesWritesFillsAndOpens) {
   Write(Out("js/framework.js"), "old");
   Write(root_ + "src/deep/images/logo.png", "PNG");
   Write(root_ + "src/deep/data.bin", "BIN");
-  run_.BinaryFiles = {"images/logo.png", "data.bin"};
+  Write(root_ + "src/deep/media/clips/intro.bin", "CLIP");
+  run_.BinaryFiles = {"images/logo.png", "data.bin", "media\\clips\\intro.bin"};
   Deploy(run_);
 
   EXPECT_EQ(lines_, (Lines{"", "Copying...", "", "Ready :-)", ""}));
@@ -92,6 +93,7 @@ TEST_F(Deployment, CopiesWritesFillsAndOpens) {
   EXPECT_EQ(Slurp(Out("CGI/cgitemplate.pb")), "; ### Tavlen ServerCode ###\n");
   EXPECT_EQ(Slurp(Out("images/logo.png")), "PNG") << "subfolder created for an IncludeBinary file";
   EXPECT_EQ(Slurp(Out("data.bin")), "BIN");
+  EXPECT_EQ(Slurp(Out("media/clips/intro.bin")), "CLIP") << "a subfolder named with \\ as in a Windows source";
   EXPECT_FALSE(fs::exists(Out("empty"))) << "an empty runtime subfolder adds nothing";
   EXPECT_EQ(Slurp(Out("demo.js")), "$(function () {\t$(document).ready(function () { \nvar a = 1;\n }); });");
   EXPECT_EQ(Slurp(Out("index.html")),
