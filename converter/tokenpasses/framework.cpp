@@ -28,8 +28,9 @@ void RewriteRead(Tokens& t, const std::string& library) {
   std::string call = "c" + library + "." + read->Text + "()";
   Tokens::ClearText(*read);
   while (t.Current() != variable) t.StepForward();
-  // An array element or a structure field (names(i), p\x) takes the value after its last
-  // token, so that the later passes still see the target whole.
+  // An element of an array, list or map, or a structure field (names(i), lst(), p\x), is
+  // assigned by an "=" and the call after its last token, so that the later passes see an
+  // ordinary assignment to the whole target.
   Token* last = variable;
   for (Token* n = variable->next(); n && !EndsStatement(n); n = n->next())
     if (!n->Text.empty()) last = n;
@@ -38,14 +39,10 @@ void RewriteRead(Tokens& t, const std::string& library) {
     return;
   }
   t.ReturnTo(last);
-  Token* value;
-  if (t.NextToken()) {
-    t.StepForward();
-    value = t.InsertBefore();
-  } else {
-    value = t.Add();
-  }
-  value->Text = "= " + call;
+  t.Add()->Text.assign(1, '=');  // a char, not a literal: GCC 12 warns falsely (-Wrestrict)
+  Token* value = t.Add();
+  value->Text = call;
+  value->Kind = PBSC_Identifier;
   t.ReturnTo(variable);
 }
 

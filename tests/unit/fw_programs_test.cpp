@@ -167,12 +167,19 @@ TEST(FrameworkPrograms, ReadIntoArrayElementsAndFields) {
       "  Read.s names$(i)\n"
       "Next\n"
       "Read.i p\\n\n"
-      "Debug names(0) + names(2) + Str(p\\n)\n"
+      "NewList words.s()\n"
+      "NewMap counts.i()\n"
+      "AddElement(words())\n"
+      "Read.s words()\n"
+      "Read.i counts(\"x\")\n"
+      "Debug names(0) + names(2) + Str(p\\n) + words() + Str(counts(\"x\"))\n"
       "DataSection\n"
       "Data.s \"a\", \"b\", \"c\"\n"
       "Data.i 7\n"
+      "Data.s \"w\"\n"
+      "Data.i 9\n"
       "EndDataSection\n");
-  EXPECT_EQ(RunUnderNode(js), (Lines{"ac7"})) << js;
+  EXPECT_EQ(RunUnderNode(js), (Lines{"ac7w9"})) << js;
 }
 
 TEST(FrameworkPrograms, WholeStructuredElementsAssigned) {
