@@ -1,5 +1,7 @@
 #include "common/text.h"
 
+#include <algorithm>
+
 namespace tavlen {
 
 char LowerChar(char c) {
@@ -53,6 +55,8 @@ std::string ReplaceString(std::string_view text, std::string_view what, std::str
 
 long CountString(std::string_view text, std::string_view what) {
   if (text.empty() || what.empty()) return 0;
+  // One character: a plain count, with no search call per hit.
+  if (what.size() == 1) return static_cast<long>(std::count(text.begin(), text.end(), what[0]));
   long n = 0;
   for (size_t pos = text.find(what); pos != std::string_view::npos; pos = text.find(what, pos + what.size())) ++n;
   return n;

@@ -28,7 +28,22 @@ void RewriteRead(Tokens& t, const std::string& library) {
   std::string call = "c" + library + "." + read->Text + "()";
   Tokens::ClearText(*read);
   while (t.Current() != variable) t.StepForward();
-  variable->Text += " = " + call;
+  // An element of an array, list or map, or a structure field (names(i), lst(), p\x), is
+  // assigned by an "=" and the call after its last token, so that the later passes see an
+  // ordinary assignment to the whole target.
+  Token* last = variable;
+  for (Token* n = variable->next(); n && !EndsStatement(n); n = n->next())
+    if (!n->Text.empty()) last = n;
+  if (last == variable) {
+    variable->Text += " = " + call;
+    return;
+  }
+  t.ReturnTo(last);
+  t.Add()->Text.assign(1, '=');  // a char, not a literal: GCC 12 warns falsely (-Wrestrict)
+  Token* value = t.Add();
+  value->Text = call;
+  value->Kind = PBSC_Identifier;
+  t.ReturnTo(variable);
 }
 
 // Restore: every label after it becomes an argument "TVL_Label_" + label. A comment ends the

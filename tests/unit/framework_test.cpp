@@ -62,6 +62,10 @@ TEST(FrameworkNames, ReadRestoreEnd) {
       {"Read.l a : Read.l b", J({"", "", "", "a = cData.Read()", "\n", "", "", "", "b = cData.Read()"})},
       {"Read x", J({"", "x = cData.Read()"})},
       {"Read\nx = 1", J({"Read", "\n", "x", "=", "1"})},
+      // An element or a field stays whole and is assigned the call after its last token.
+      {"Read.s names$(i)", J({"", "", "", "names", "(", "i", ")", "=", "cData.Read()"})},
+      {"Read.l p\\x ; c\nx = 1", J({"", "", "", "p", "\\", "x", "=", "cData.Read()", "; c", "\n", "x", "=", "1"})},
+      {"Read.s a$(Len(k))", J({"", "", "", "a", "(", "cString.Len", "(", "k", ")", ")", "=", "cData.Read()"})},
       {"Restore Second", J({"", "cData.Restore(TVL_Label_Second)"})},
       {"Restore\nx = 1", J({"cData.Restore()", "\n", "x", "=", "1"})},
       {"Restore Second ; again\nx = 1", J({"", "cData.Restore(TVL_Label_Second)", "; again", "\n", "x", "=", "1"})},

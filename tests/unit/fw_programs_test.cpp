@@ -156,6 +156,32 @@ TEST(FrameworkPrograms, ReadRestoreAndEnd) {
   EXPECT_EQ(RunUnderNode(js), (Lines{"15", "one", "3"})) << js;
 }
 
+TEST(FrameworkPrograms, ReadIntoArrayElementsAndFields) {
+  std::string js = Script(
+      "Structure Pair\n"
+      "  n.i\n"
+      "EndStructure\n"
+      "Dim names.s(2)\n"
+      "Define p.Pair\n"
+      "For i = 0 To 2\n"
+      "  Read.s names$(i)\n"
+      "Next\n"
+      "Read.i p\\n\n"
+      "NewList words.s()\n"
+      "NewMap counts.i()\n"
+      "AddElement(words())\n"
+      "Read.s words()\n"
+      "Read.i counts(\"x\")\n"
+      "Debug names(0) + names(2) + Str(p\\n) + words() + Str(counts(\"x\"))\n"
+      "DataSection\n"
+      "Data.s \"a\", \"b\", \"c\"\n"
+      "Data.i 7\n"
+      "Data.s \"w\"\n"
+      "Data.i 9\n"
+      "EndDataSection\n");
+  EXPECT_EQ(RunUnderNode(js), (Lines{"ac7w9"})) << js;
+}
+
 TEST(FrameworkPrograms, WholeStructuredElementsAssigned) {
   std::string js = Script(
       "Structure Point\n"
