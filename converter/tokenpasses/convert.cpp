@@ -270,7 +270,9 @@ void DebuggerSwitches(Tokens& t) {
 void HexadecimalNumbers(Tokens& t) {
   t.Reset();
   while (Token* tok = t.StepForward())
-    if (tok->Kind == PBSC_Number && !tok->Text.empty() && tok->Text[0] == '$')
+    // A binary number too: as written ("%1010") it would be a syntax error that stops the whole
+    // script, and cString.Val reads both prefixes.
+    if (tok->Kind == PBSC_Number && !tok->Text.empty() && (tok->Text[0] == '$' || tok->Text[0] == '%'))
       tok->Text = "cString.Val(\"" + tok->Text + "\")";
 }
 

@@ -135,7 +135,9 @@ TEST(ConvertRewrites, StringsSwitchesNumbers) {
                                {"disabledebugger", "cDebugger.disabledebugger() "},
                                {"ENABLEDEBUGGER\n", "cDebugger.ENABLEDEBUGGER() \n "}});
   ExpectAll(HexadecimalNumbers, {{"x = $FF + 10", "x = cString.Val(\"$FF\") + 10 "},
-                                 {"s = \"$FF\"", "s = \"$FF\" "}});
+                                 {"s = \"$FF\"", "s = \"$FF\" "},
+                                 // a binary number is read by the same call; "%" after an operand is the modulo
+                                 {"x = %1010 + a % 2", "x = cString.Val(\"%1010\") + a % 2 "}});
   ExpectAll(CharacterConstants, {{"x = 'A' + 1", "x = 65 + 1 "},
                                  {"x = '\xe9'", "x = 233 "},
                                  {"s = \"'A'\"", "s = \"'A'\" "},
