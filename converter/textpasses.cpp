@@ -1,6 +1,8 @@
 #include "converter/textpasses.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +25,16 @@ bool IsLabelColon(const TextToken* colon) {
   const TextToken* name = colon->prev();
   if (!IsOther(colon, ":") || !name || name->Kind != PBSC_Identifier) return false;
   return !name->prev() || name->prev()->Kind == PBSC_NewLine;
+}
+
+// Whether text, put after "TVL_Label_", still makes one JavaScript name.
+bool MakesLabelName(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    const bool ascii_name = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+    if (!ascii_name && static_cast<unsigned char>(c) < 0x80) return false;
+  }
+  return true;
 }
 
 // Whether a token begins a statement: first on its line or after a ":" separator.
@@ -139,12 +151,22 @@ std::string ConvertDataSections(Run&, const std::string& code) {
   long items = 0;
   body.reserve(code.size() + code.size() / 2);  // each token and a blank
 
+  // Every ":" ends a label, a statement separator too («a = 1 : b = 2» gives one for «1»),
+  // except where the line would break the script or a label: a separator after a token that
+  // makes no name (a string, a ")"), and one after the name of a label already seen, whose
+  // index it would overwrite («Restore Names : Read x» after the data section).
+  std::unordered_set<std::string> seen_labels;
   TextTokenStream t(code);
   while (TextToken* tok = t.StepForward()) {
-    if (IsLabelColon(tok)) {
+    if (IsOther(tok, ":") && tok->prev()) {
       const std::string_view name = tok->prev()->Text;
-      labels.append("var TVL_Label_").append(name).append(" = ").append(std::to_string(items)).append("\r\n");
-      if (first_label.empty()) first_label.append("cCommonTVL_Global_Label = TVL_Label_").append(name).append("\r\n");
+      bool line = true;
+      if (IsLabelColon(tok)) seen_labels.emplace(name);
+      else line = tok->prev()->Kind != PBSC_NewLine && MakesLabelName(name) && !seen_labels.count(std::string(name));
+      if (line) {
+        labels.append("var TVL_Label_").append(name).append(" = ").append(std::to_string(items)).append("\r\n");
+        if (first_label.empty()) first_label.append("cCommonTVL_Global_Label = TVL_Label_").append(name).append("\r\n");
+      }
     }
     if (tok->Kind == PBSC_Identifier && EqualsNoCase(tok->Text, "data") && BeginsStatement(tok)) {
       if (data.empty()) data = "cCommonTVL_DataArray=[";

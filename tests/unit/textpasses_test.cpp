@@ -131,14 +131,26 @@ TEST(ConvertDataSections, LabelsAndDataArray) {
   }
 }
 
-// Only a name first on its line followed by ":" is a label, and only a Data keyword that
-// begins a statement starts a Data statement.
-TEST(ConvertDataSections, StatementSeparatorsAndFieldsAreNoLabelsOrData) {
+// Every ":" ends a label, a statement separator too, except after a token that makes no
+// JavaScript name and after the name of a label already seen; only a Data keyword that begins
+// a statement starts a Data statement.
+TEST(ConvertDataSections, StatementSeparatorsAndFields) {
   const Case cases[] = {
-      {"a = 1 : b = 2\nData.l 5\n", "\r\n\r\ncCommonTVL_DataArray=[5]\r\na = 1 : b = 2 \n \n "},
-      {"s$ = \"x\" : b = 2\nL:\nData.b 5\n",
+      {"a = 1 : b = 2\nData.l 5\n",
+       "var TVL_Label_1 = 0\r\n\r\ncCommonTVL_Global_Label = TVL_Label_1\r\n\r\n"
+       "cCommonTVL_DataArray=[5]\r\na = 1 : b = 2 \n \n "},
+      // a string or a ")" before the separator would make no name: no line for it
+      {"s$ = \"x\" : b = f(2) : c = 3\nL:\nData.b 5\n",
        "var TVL_Label_L = 0\r\n\r\ncCommonTVL_Global_Label = TVL_Label_L\r\n\r\n"
-       "cCommonTVL_DataArray=[5]\r\ns$ = \"x\" : b = 2 \n L : \n \n "},
+       "cCommonTVL_DataArray=[5]\r\ns$ = \"x\" : b = f ( 2 ) : c = 3 \n L : \n \n "},
+      // before the label a separator after its name gives a line of its own, which the label's
+      // later line overrides; after the label it would overwrite the label's index: no line
+      {"Restore L : Read x\nL:\nData.b 5\nRestore L : Read y\n",
+       "var TVL_Label_L = 0\r\nvar TVL_Label_L = 0\r\n\r\ncCommonTVL_Global_Label = TVL_Label_L\r\n\r\n"
+       "cCommonTVL_DataArray=[5]\r\nRestore L : Read x \n L : \n \n Restore L : Read y \n "},
+      {"Data.b 1\nL:\nData.b 2\nRestore L : Read y\nRestore M : Read z\n",
+       "var TVL_Label_L = 1\r\nvar TVL_Label_M = 2\r\n\r\ncCommonTVL_Global_Label = TVL_Label_L\r\n\r\n"
+       "cCommonTVL_DataArray=[1,2]\r\n\n L : \n \n Restore L : Read y \n Restore M : Read z \n "},
       {"p\\Data = 1\nData.l 3\n", "\r\n\r\ncCommonTVL_DataArray=[3]\r\np \\ Data = 1 \n \n "},
       {"p\\Data = 1\n", "p \\ Data = 1 \n "},
       // a label and a Data statement on one line
