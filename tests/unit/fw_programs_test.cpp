@@ -156,6 +156,22 @@ TEST(FrameworkPrograms, ReadRestoreAndEnd) {
   EXPECT_EQ(RunUnderNode(js), (Lines{"15", "one", "3"})) << js;
 }
 
+// Statement separators give label lines of their own; none of them breaks the script or moves
+// a label of the data section, wherever the section stands.
+TEST(FrameworkPrograms, ReadWithStatementSeparators) {
+  std::string js = Script(
+      "DataSection\n"
+      "First:\n"
+      "Data.s \"one\", \"two\"\n"
+      "Second:\n"
+      "Data.l 7, 8\n"
+      "EndDataSection\n"
+      "Restore Second : Read.l a : Read.l b\n"
+      "Debug \"sum\" : Debug a + b\n"
+      "For i = 1 To 2 : Restore First : Read.s w$ : Debug w$ : Next\n");
+  EXPECT_EQ(RunUnderNode(js), (Lines{"sum", "15", "one", "one"})) << js;
+}
+
 TEST(FrameworkPrograms, ReadIntoArrayElementsAndFields) {
   std::string js = Script(
       "Structure Pair\n"
