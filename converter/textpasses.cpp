@@ -31,7 +31,8 @@ bool IsLabelColon(const TextToken* colon) {
 bool MakesLabelName(std::string_view text) {
   if (text.empty()) return false;
   for (char c : text) {
-    const bool ascii_name = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+    const bool ascii_name =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
     if (!ascii_name && static_cast<unsigned char>(c) < 0x80) return false;
   }
   return true;

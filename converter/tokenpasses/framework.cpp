@@ -17,6 +17,14 @@ bool EndsStatement(const Token* token) {
   return token->Kind == PBSC_NewLine || token->Kind == PBSC_Comment;
 }
 
+// The last token after tok in its statement that holds text; tok itself when none does.
+Token* LastWithText(Token* tok) {
+  Token* last = tok;
+  for (Token* n = tok->next(); n && !EndsStatement(n); n = n->next())
+    if (!n->Text.empty()) last = n;
+  return last;
+}
+
 // Read: the variable is the first token after Read that is not empty, so the typed form
 // (Read, the two emptied tokens of its suffix, the variable) and the untyped one (Read, the
 // variable) both work. Read alone on its line is left as written.
@@ -31,9 +39,7 @@ void RewriteRead(Tokens& t, const std::string& library) {
   // An element of an array, list or map, or a structure field (names(i), lst(), p\x), is
   // assigned by an "=" and the call after its last token, so that the later passes see an
   // ordinary assignment to the whole target.
-  Token* last = variable;
-  for (Token* n = variable->next(); n && !EndsStatement(n); n = n->next())
-    if (!n->Text.empty()) last = n;
+  Token* last = LastWithText(variable);
   if (last == variable) {
     variable->Text += " = " + call;
     return;
@@ -68,11 +74,7 @@ void RewriteRestore(Tokens& t, const std::string& library) {
 // closed by a ")" of its own before the line end or comment.
 void RewriteEnd(Tokens& t, const std::string& library) {
   Token* end = t.Current();
-  bool has_code = false;
-  for (Token* n = end->next(); n && !EndsStatement(n); n = n->next()) {
-    if (!n->Text.empty()) has_code = true;
-  }
-  if (!has_code) {
+  if (LastWithText(end) == end) {  // no exit code
     end->Text = "c" + library + "." + end->Text + "()";
     return;
   }
