@@ -192,6 +192,36 @@ TEST(ConvertRewrites, KeywordsAndOperators) {
                                   });
 }
 
+// The one walk gives the list that the rewrites give one after the other over the whole list,
+// also where they meet: on one token, across a ":" or a joined line, after a Declare or a Bool.
+TEST(ConvertRewrites, LinePassesAsTheRewritesInTurn) {
+  const Rewrite in_turn[] = {ColonSplit,       LineContinuation,   ConstantTexts,   PointerAndStringSuffixes,
+                             DebuggerStatement, DeclareLines,      BoolRemoval,     IncrementStatements,
+                             StringBackslashes, DebuggerSwitches,  HexadecimalNumbers, CharacterConstants,
+                             TypeSuffixes};
+  const std::string sources[] = {
+      "x + 1 : y - 2 : z.l + 1\nProcedureReturn -1 : Case + 2\n",
+      "a = f(1,\n  2) + \n\n 3 | Bool(b = c Or\n d <> e) : x + 1\n",
+      "Declare$ g(a.s = \"\\x\") : w + 1\nDeclare f(Bool(a = b))\n*p.l = $FF + 'A' + %101 : EnableDebugger\n",
+      "q = Bool(Bool(a => b) = c) + #CRLF$ + #tab : s$.s = \"a\\b\"\n#PI : CallDebugger : DisableDebugger$\n",
+      ": : x\n,\n+ 1\n.l\nv.w : .d + 1",
+      "",
+      "Declare",
+      "Bool(",
+  };
+  for (const std::string& source : sources) {
+    Tokens each;
+    each.Refill(source);
+    for (Rewrite rewrite : in_turn) rewrite(each);
+    Tokens fused;
+    fused.Refill(source);
+    LinePasses(fused);
+    EXPECT_EQ(fused.Join(), each.Join()) << "source: " << source;
+    EXPECT_EQ(fused.Size(), each.Size()) << "source: " << source;
+    EXPECT_EQ(fused.Current(), fused.Last()) << "source: " << source;
+  }
+}
+
 TEST(ConvertToJavaScript, EmptyInputGivesEmptyText) {
   tavlen::Run run;
   MemoryFrameworkSource none;
