@@ -1,5 +1,6 @@
 #include "converter/tokenpasses/convert.h"
 
+#include <climits>
 #include <string_view>
 #include <type_traits>
 
@@ -103,10 +104,8 @@ constexpr TokenPass kChain[] = {
     {"ConvertMaps", Link<ConvertMaps>},
     {"StructuredVariables", Link<StructuredVariables>},
     {"ConvertProcedures", Link<ConvertProcedures>},
-    {"ConvertDebug", Link<ConvertDebug>},
-    {"RemoveAddressOperators", Link<RemoveAddressOperators>},
-    {"ConvertComments", Link<ConvertComments>},
-    {"KeywordsAndOperators", Link<KeywordsAndOperators>},
+    // ConvertDebug, RemoveAddressOperators, ConvertComments and KeywordsAndOperators, in one walk.
+    {"DebugAddressesCommentsAndKeywords", Link<DebugAddressesCommentsAndKeywords>},
     // ConvertForLoops, ConvertWhileLoops, ConvertRepeatLoops and ConvertIfBlocks, in one walk.
     {"ConvertLoopsAndIfBlocks", Link<ConvertLoopsAndIfBlocks>},
 };
@@ -352,24 +351,70 @@ void StructuredVariables(Tokens& t) {
   }
 }
 
+namespace {
+
+void KeywordOrOperatorAt(Token* tok) {
+  if (tok->Kind == PBSC_Identifier) {
+    const TokenText& text = tok->Text;
+    if (text.size() < 2 || text.size() > 8) return;
+    if (passtext::IsWord(text, "true")) tok->Text = "true";
+    else if (passtext::IsWord(text, "false")) tok->Text = "false";
+    else if (passtext::IsWord(text, "break")) tok->Text = "break";
+    else if (passtext::IsWord(text, "continue")) tok->Text = "continue";
+    else if (passtext::IsWord(text, "or")) tok->Text = "||";
+    else if (passtext::IsWord(text, "and")) tok->Text = "&&";
+    else if (passtext::IsWord(text, "not")) tok->Text.assign(1, '!');  // a char, not a literal: GCC 12 warns falsely (-Wrestrict)
+  } else if (IsOther(tok, "\\")) {
+    tok->Text = ".";  // structure field access
+  }
+  // "&" is a bitwise And in both languages and stays as written.
+}
+
+}  // namespace
+
 void KeywordsAndOperators(Tokens& t) {
   t.Reset();
-  while (Token* tok = t.StepForward()) {
-    if (tok->Kind == PBSC_Identifier) {
-      const TokenText& text = tok->Text;
-      if (text.size() < 2 || text.size() > 8) continue;
-      if (passtext::IsWord(text, "true")) tok->Text = "true";
-      else if (passtext::IsWord(text, "false")) tok->Text = "false";
-      else if (passtext::IsWord(text, "break")) tok->Text = "break";
-      else if (passtext::IsWord(text, "continue")) tok->Text = "continue";
-      else if (passtext::IsWord(text, "or")) tok->Text = "||";
-      else if (passtext::IsWord(text, "and")) tok->Text = "&&";
-      else if (passtext::IsWord(text, "not")) tok->Text.assign(1, '!');  // a char, not a literal: GCC 12 warns falsely (-Wrestrict)
-    } else if (IsOther(tok, "\\")) {
-      tok->Text = ".";  // structure field access
+  while (Token* tok = t.StepForward()) KeywordOrOperatorAt(tok);
+}
+
+void DebugAddressesCommentsAndKeywords(Tokens& t) {
+  // Debug leads: on a line end or comment it changes the token before it, so a token is done
+  // with once Debug has taken the token after it. The address step reads up to three tokens
+  // after its own, so it follows four behind the last token done with. The comment and keyword
+  // steps take each token as soon as Debug is done with it: they and the address step neither
+  // read nor make a text that the other changes, so their order on a token does not matter.
+  DebugStep debug;
+  CommentStep comments;
+  Token* address = nullptr;  // the address walk's current token; nullptr before its first step
+  long address_at = -1;      // its place in the list
+  bool address_done = false;
+  Token* text = t.First();  // the next token for the comment and keyword steps
+  long text_at = 0;
+  auto follow = [&](long done) {  // the tokens before place done are done with
+    while (!address_done && address_at + 4 < done) {
+      Token* tok = address ? address->next() : t.First();
+      if (!tok) {
+        address_done = true;
+        break;
+      }
+      int steps = 0;
+      address = RemoveAddressAt(tok, steps);
+      address_at += 1 + steps;
     }
-    // "&" is a bitwise And in both languages and stays as written.
+    for (; text && text_at < done; text = text->next(), ++text_at) {
+      comments.At(text);
+      KeywordOrOperatorAt(text);
+    }
+  };
+  long led = 0;  // tokens Debug has taken
+  for (Token* tok = t.First(); tok; tok = tok->next()) {
+    debug.At(tok);
+    ++led;
+    follow(led - 1);
   }
+  debug.End(t);
+  follow(LONG_MAX);
+  t.ReturnTo(t.Last());
 }
 
 }  // namespace tavlen

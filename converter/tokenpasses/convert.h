@@ -62,5 +62,8 @@ void LinePasses(Tokens& t);
 void StructuredVariables(Tokens& t);
 // True, False, Break, Continue, And, Or, Not and "\" get their JavaScript spelling.
 void KeywordsAndOperators(Tokens& t);
+// ConvertDebug, RemoveAddressOperators, ConvertComments and then KeywordsAndOperators, in that
+// order, in one walk: the same list as each of them over the whole list in turn.
+void DebugAddressesCommentsAndKeywords(Tokens& t);
 
 }  // namespace tavlen

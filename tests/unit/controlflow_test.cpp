@@ -144,7 +144,7 @@ TEST(ConvertRepeatLoops, UntilAndForEver) {
 // The one walk gives the list that the four passes give one after the other over the whole list,
 // also where a For header without To takes the lines after it, and around comments and ":".
 TEST(ConvertLoopsAndIfBlocks, AsTheFourPassesInTurn) {
-  const std::string sources[] = {
+  ExpectAsInTurn(ConvertLoopsAndIfBlocks, {ConvertForLoops, ConvertWhileLoops, ConvertRepeatLoops, ConvertIfBlocks}, {
       "For i = 1 To n Step -2 ; down\n  If a = > b And c <> d\n    x = 1\n  ElseIf e\n  Else\n  EndIf\nNext i ; done\n",
       "While a <> b\n  Repeat\n    If x < 3 ; c\n    EndIf\n  Until y = < 2\nWend\nRepeat\nForEver\nIf q",
       "For i = 1\nWhile a = 1\nIf b = 2\nx = 3 to 4\nWend\nIf c = 5\nEndIf\n",
@@ -153,20 +153,7 @@ TEST(ConvertLoopsAndIfBlocks, AsTheFourPassesInTurn) {
       "",
       "If",
       "Next",
-  };
-  for (const std::string& source : sources) {
-    Tokens each;
-    each.Refill(source);
-    ConvertForLoops(each);
-    ConvertWhileLoops(each);
-    ConvertRepeatLoops(each);
-    ConvertIfBlocks(each);
-    Tokens fused;
-    fused.Refill(source);
-    ConvertLoopsAndIfBlocks(fused);
-    EXPECT_EQ(fused.Join(), each.Join()) << "source: " << source;
-    EXPECT_EQ(fused.Current(), fused.Last()) << "source: " << source;
-  }
+  });
 }
 
 // The passes of this module alone, in the order of the conversion chain, over a source

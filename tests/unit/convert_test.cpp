@@ -7,6 +7,8 @@
 #include "converter/run.h"
 #include "converter/tokenpasses/convert.h"
 #include "converter/tokenpasses/framework.h"
+#include "converter/tokenpasses/procedures.h"
+#include "tests/unit/pass_fixture.h"
 
 namespace tavlen {
 namespace {
@@ -195,11 +197,11 @@ TEST(ConvertRewrites, KeywordsAndOperators) {
 // The one walk gives the list that the rewrites give one after the other over the whole list,
 // also where they meet: on one token, across a ":" or a joined line, after a Declare or a Bool.
 TEST(ConvertRewrites, LinePassesAsTheRewritesInTurn) {
-  const Rewrite in_turn[] = {ColonSplit,       LineContinuation,   ConstantTexts,   PointerAndStringSuffixes,
-                             DebuggerStatement, DeclareLines,      BoolRemoval,     IncrementStatements,
-                             StringBackslashes, DebuggerSwitches,  HexadecimalNumbers, CharacterConstants,
-                             TypeSuffixes};
-  const std::string sources[] = {
+  passtest::ExpectAsInTurn(LinePasses,
+                           {ColonSplit, LineContinuation, ConstantTexts, PointerAndStringSuffixes, DebuggerStatement,
+                            DeclareLines, BoolRemoval, IncrementStatements, StringBackslashes, DebuggerSwitches,
+                            HexadecimalNumbers, CharacterConstants, TypeSuffixes},
+                           {
       "x + 1 : y - 2 : z.l + 1\nProcedureReturn -1 : Case + 2\n",
       "a = f(1,\n  2) + \n\n 3 | Bool(b = c Or\n d <> e) : x + 1\n",
       "Declare$ g(a.s = \"\\x\") : w + 1\nDeclare f(Bool(a = b))\n*p.l = $FF + 'A' + %101 : EnableDebugger\n",
@@ -208,18 +210,23 @@ TEST(ConvertRewrites, LinePassesAsTheRewritesInTurn) {
       "",
       "Declare",
       "Bool(",
-  };
-  for (const std::string& source : sources) {
-    Tokens each;
-    each.Refill(source);
-    for (Rewrite rewrite : in_turn) rewrite(each);
-    Tokens fused;
-    fused.Refill(source);
-    LinePasses(fused);
-    EXPECT_EQ(fused.Join(), each.Join()) << "source: " << source;
-    EXPECT_EQ(fused.Size(), each.Size()) << "source: " << source;
-    EXPECT_EQ(fused.Current(), fused.Last()) << "source: " << source;
-  }
+  });
+}
+
+// The same for the walk that takes Debug, the address operator, comments and keywords: a Debug
+// call closed on a token that the address step then reads, "@" next to line ends and at the end.
+TEST(ConvertRewrites, DebugAddressesCommentsAndKeywordsAsThePassesInTurn) {
+  passtest::ExpectAsInTurn(DebugAddressesCommentsAndKeywords,
+                           {ConvertDebug, RemoveAddressOperators, ConvertComments, KeywordsAndOperators}, {
+      "Debug @f()\nDebug @f(\nx = @a And Not b ; c\nDebug a Or b ; d\n",
+      "@\n@ @ x ( )\n@ y\n(\n)\nTVL_Converter_Begin_Raw\n; raw\nTVL_Converter_End_Raw\n; not raw\na\\b = True",
+      "Debug True\n@ g ( ) Debug @h(",
+      "@",
+      "@ a",
+      "@ a (",
+      "Debug (",
+      "",
+  });
 }
 
 TEST(ConvertToJavaScript, EmptyInputGivesEmptyText) {
