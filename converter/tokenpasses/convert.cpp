@@ -277,20 +277,31 @@ void StepOverLines(Tokens& t) {
 // its own, the increment and type steps read only their own token and the two before it, and
 // no step makes a token that another one acts on.
 void LinePassesIn(Token* first, Token* stop) {
+  // Each step acts on tokens of one kind, and in the first walk only Declare, which ends it,
+  // changes a kind: a token is given only the steps for its kind.
   for (Token* tok = first; tok != stop; tok = tok->next()) {
-    ConstantTextAt(tok);
-    PointerAndStringSuffixAt(tok);
-    DebuggerStatementAt(tok);
-    if (DeclareLineAt(tok, stop)) break;
-    StringBackslashAt(tok);
-    DebuggerSwitchAt(tok);
-    HexadecimalNumberAt(tok);
-    CharacterConstantAt(tok);
+    if (tok->Kind == PBSC_Identifier) {
+      ConstantTextAt(tok);
+      PointerAndStringSuffixAt(tok);
+      DebuggerStatementAt(tok);
+      if (DeclareLineAt(tok, stop)) break;
+      DebuggerSwitchAt(tok);
+    } else if (tok->Kind == PBSC_String) {
+      StringBackslashAt(tok);
+    } else if (tok->Kind == PBSC_Number) {
+      HexadecimalNumberAt(tok);
+      CharacterConstantAt(tok);
+    }
   }
+  // Bool and the type step act on names (Bool may empty its own, which the type step then
+  // leaves), the increment step on operators.
   for (Token* tok = first; tok != stop; tok = tok->next()) {
-    BoolRemovalAt(tok, stop);
-    IncrementStatementAt(tok);
-    TypeSuffixAt(tok);
+    if (tok->Kind == PBSC_Identifier) {
+      BoolRemovalAt(tok, stop);
+      TypeSuffixAt(tok);
+    } else if (tok->Kind == PBSC_Other) {
+      IncrementStatementAt(tok);
+    }
   }
 }
 
@@ -379,41 +390,34 @@ void KeywordsAndOperators(Tokens& t) {
 
 void DebugAddressesCommentsAndKeywords(Tokens& t) {
   // Debug leads: on a line end or comment it changes the token before it, so a token is done
-  // with once Debug has taken the token after it. The address step reads up to three tokens
-  // after its own, so it follows four behind the last token done with. The comment and keyword
-  // steps take each token as soon as Debug is done with it: they and the address step neither
-  // read nor make a text that the other changes, so their order on a token does not matter.
+  // with once Debug has taken the token after it. The comment and keyword steps then take it:
+  // they and the address step neither read nor make a text that the other changes, so their
+  // order on a token does not matter. The address step reads up to three tokens after its
+  // own, so it stays more than three behind the last token done with.
   DebugStep debug;
   CommentStep comments;
+  auto text_steps = [&](Token* tok) {
+    if (tok->Kind == PBSC_Identifier || tok->Kind == PBSC_Comment) comments.At(tok);
+    KeywordOrOperatorAt(tok);
+  };
   Token* address = nullptr;  // the address walk's current token; nullptr before its first step
   long address_at = -1;      // its place in the list
-  bool address_done = false;
-  Token* text = t.First();  // the next token for the comment and keyword steps
-  long text_at = 0;
-  auto follow = [&](long done) {  // the tokens before place done are done with
-    while (!address_done && address_at + 4 < done) {
-      Token* tok = address ? address->next() : t.First();
-      if (!tok) {
-        address_done = true;
-        break;
-      }
+  auto address_steps = [&](long last) {  // up to the token at place last
+    for (Token* tok; address_at < last && (tok = address ? address->next() : t.First());) {
       int steps = 0;
-      address = RemoveAddressAt(tok, steps);
+      address = passtext::IsChar(tok->Text, '@') ? RemoveAddressAt(tok, steps) : tok;
       address_at += 1 + steps;
     }
-    for (; text && text_at < done; text = text->next(), ++text_at) {
-      comments.At(text);
-      KeywordOrOperatorAt(text);
-    }
   };
-  long led = 0;  // tokens Debug has taken
-  for (Token* tok = t.First(); tok; tok = tok->next()) {
-    debug.At(tok);
-    ++led;
-    follow(led - 1);
+  long at = 0;  // the place of tok
+  for (Token* tok = t.First(); tok; tok = tok->next(), ++at) {
+    if (tok->Kind == PBSC_Identifier || debug.open) debug.At(tok);
+    if (Token* done = tok->prev()) text_steps(done);
+    address_steps(at - 5);
   }
   debug.End(t);
-  follow(LONG_MAX);
+  if (t.Last()) text_steps(t.Last());
+  address_steps(LONG_MAX);
   t.ReturnTo(t.Last());
 }
 
