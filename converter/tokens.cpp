@@ -74,16 +74,31 @@ void Tokens::Refill(std::string_view text) {
     text = input;
   }
   Clear();
-  auto tokenizer = NewTokenizer();
-  tokenizer->SetTextView(text);
-  while (tokenizer->HasMoreTokens()) {
-    std::string_view token_text = tokenizer->NextTokenView();
-    Token* token = Add();
-    token->Text.assign(token_text);
-    token->Kind = tokenizer->GetKind();
-    token->Line = tokenizer->GetLineNumber();
+  Tokenizer tokenizer;
+  tokenizer.SetTextView(text);
+  // A token's text is a view into text, except a NewLine token's; the 12 bytes from a view's
+  // start may be read where they lie inside text.
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(text.data());
+  const uintptr_t readable_end = text.size() >= 12 ? begin + text.size() - 12 : begin;
+  Token* last = nullptr;
+  while (tokenizer.HasMoreTokens()) {
+    const std::string_view piece = tokenizer.NextTokenView();
+    Token* token = NewToken();
+    const uintptr_t at = reinterpret_cast<uintptr_t>(piece.data());
+    token->Text.assign_from(piece, at >= begin && at < readable_end);
+    token->Kind = tokenizer.GetKind();
+    token->Line = tokenizer.GetLineNumber();
+    // Tokens are made in list order: each one follows the one made before it.
+    if (last) {
+      last->SetNext(token);
+      token->SetPrev(last);
+    } else {
+      head_ = token;
+    }
+    last = token;
   }
-  tokenizer->Release();
+  tail_ = current_ = last;
+  tokenizer.Release();
 }
 
 Token* Tokens::NewToken() {
@@ -210,10 +225,15 @@ std::string Tokens::Join() const {
   for (Token* t = head_; t; t = t->next()) total += t->Text.size() + 1;
   std::string out(total, ' ');
   char* at = out.data();
+  char* const end = at + total;
   for (Token* t = head_; t; t = t->next()) {
-    const std::string_view text = t->Text;
-    std::memcpy(at, text.data(), text.size());
-    at += text.size() + 1;  // past the blank already there
+    const size_t size = t->Text.size();
+    // A text held in place is copied as its whole 16 bytes where the output has room for them:
+    // the bytes past it are overwritten by what follows.
+    if (t->Text.in_place() && end - at >= 16) std::memcpy(at, t->Text.data(), 16);
+    else if (size != 0) std::memcpy(at, t->Text.data(), size);
+    at[size] = ' ';
+    at += size + 1;
   }
   return out;
 }
