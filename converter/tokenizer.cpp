@@ -1,8 +1,13 @@
 #include "converter/tokenizer.h"
 
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define TAVLEN_TOKENIZER_SSE2 1
+#endif
 
 #include "common/text.h"
 
@@ -11,7 +16,8 @@ namespace tavlen {
 namespace {
 
 // The character classes, one table lookup each: every token's characters are tested.
-enum : unsigned char { kNameStart = 1, kNameChar = 2, kHexDigit = 4, kDigit = 8, kWhite = 16 };
+// kSingle: a character that is a token of its own wherever it stands after a blank.
+enum : unsigned char { kNameStart = 1, kNameChar = 2, kHexDigit = 4, kDigit = 8, kWhite = 16, kSingle = 32 };
 constexpr std::array<unsigned char, 256> kClasses = [] {
   std::array<unsigned char, 256> classes{};
   for (int c = 0; c < 256; ++c) {
@@ -23,6 +29,9 @@ constexpr std::array<unsigned char, 256> kClasses = [] {
     if (digit || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) k |= kHexDigit;
     if (digit) k |= kDigit;
     if (c == ' ' || c == '\t') k |= kWhite;
+    if (!letter && !digit && c != '_' && c != '$' && c != ';' && c != '#' && c != '*' && c != '"' && c != '\'' &&
+        c != '%' && c != '<' && c != '>' && c != ' ' && c != '\t')
+      k |= kSingle;
     classes[static_cast<size_t>(c)] = k;
   }
   return classes;
@@ -38,6 +47,21 @@ inline bool IsWhite(char c) { return Is(c, kWhite); }
 inline bool IsText(std::string_view text, char c) { return text.size() == 1 && text[0] == c; }
 
 constexpr std::string_view kLineEnd = "\n";
+
+// Where the first LF at or after from lies in text[0, size), size when there is none. Most
+// lines are short: their end is looked for 16 bytes at a time in place, a long line's by memchr.
+size_t FindLineEnd(const char* text, size_t from, size_t size) {
+#ifdef TAVLEN_TOKENIZER_SSE2
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (const size_t stop = from + 128; from + 16 <= size && from < stop; from += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
+    const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lf)));
+    if (hits != 0) return from + static_cast<size_t>(std::countr_zero(hits));
+  }
+#endif
+  const void* hit = std::memchr(text + from, '\n', size - from);
+  return hit ? static_cast<size_t>(static_cast<const char*>(hit) - text) : size;
+}
 
 // text lower-cased by the ISO-8859-1 rule equals word, which is lower-case ASCII: only A to Z
 // lower-case to ASCII letters, so an ASCII comparison that folds A to Z is the same test.
@@ -84,10 +108,9 @@ bool InPointerList(std::string_view t) { return InSharedList(t) || IsDeclaration
 std::unique_ptr<Tokenizer> NewTokenizer() { return std::make_unique<Tokenizer>(); }
 
 void Tokenizer::ResetHistory() {
-  history_.text[2] = history_.text[1];
-  history_.text[1] = history_.text[0];
-  history_.text[0] = kLineEnd;
-  LastKind = PrevKind = PrevPrevKind = 0;
+  history_.text = kLineEnd;
+  LastKind = 0;
+  declarations_ = 0;
 }
 
 void Tokenizer::KeepHistoryOverTextChange() { history_.Own(history_); }
@@ -232,8 +255,7 @@ void Tokenizer::ReadLine() {
   if (n < 1 || next_line_offset_ > text.size()) return;
   const char* const base = text.data();
   size_t begin = next_line_offset_;
-  const void* lf = std::memchr(base + begin, '\n', text.size() - begin);
-  size_t end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - base) : text.size();
+  size_t end = FindLineEnd(base, begin, text.size());
   next_line_offset_ = end + 1;
   while (begin < end && IsWhite(base[begin])) ++begin;
   while (end > begin && IsWhite(base[end - 1])) --end;
@@ -248,7 +270,7 @@ std::string Tokenizer::NextToken() { return std::string(NextTokenView()); }
 std::string_view Tokenizer::NextTokenView() {
   if (!HasMoreTokens()) return {};
   if (rest_end_ == rest_begin_) {
-    Push(PBSC_NewLine, kLineEnd);
+    Push(PBSC_NewLine, kLineEnd, false);
     ReadLine();
     if (AtStart == 0 || rest_end_ == rest_begin_) {
       SetTokenLine();
@@ -262,23 +284,28 @@ std::string_view Tokenizer::NextTokenView() {
   const char c = rest[0];
   size_t n;
   TokenKind kind;
+  bool declaration = false;
   // Names come first: most tokens are one.
   if (IsNameStart(c)) {
     // ".p-ascii" and the like: a pseudotype after a dot is one name.
     n = (c == 'p' || c == 'P') && size >= 2 && rest[1] == '-' && IsText(LastText(), '.') ? 2 : 1;
     while (n < size && IsNameChar(rest[n])) ++n;
     kind = PBSC_Identifier;
+    declaration = n >= 6 && n <= 9 && IsDeclarationWord(std::string_view(rest, n));
+  } else if (Is(c, kSingle)) {
+    n = 1;
+    kind = PBSC_Other;
   } else {
     n = ScanOther(rest, size, kind);
   }
-  Push(kind, std::string_view(rest, n));
+  Push(kind, std::string_view(rest, n), declaration);
   // The rest of a line ends where the line's trim left it; only its start moves on.
   size_t next = n;
   while (next < size && IsWhite(rest[next])) ++next;
   if (next == size) rest_begin_ = rest_end_ = 0;
   else rest_begin_ += next;
-  // A token begins on a non-blank; only its end may need trimming.
-  while (n > 0 && IsWhite(rest[n - 1])) --n;
+  // A token begins and ends on a non-blank: blanks and tabs are taken only inside a number,
+  // after its prefix and before its digits, and the rest of a line ends on a non-blank.
   return std::string_view(rest, n);
 }
 
@@ -328,7 +355,7 @@ size_t Tokenizer::ScanPrefixedName(const char* rest, size_t size) const {
     prefix = (lastIsWordOrOp && (InConstantList(last) || afterStarOperator)) || LastKind == PBSC_NewLine;
   } else {
     prefix = (lastIsWordOrOp && (InPointerList(last) || afterStarOperator)) || LastKind == PBSC_NewLine ||
-             (PrevPrevKind == PBSC_Identifier && IsDeclarationWord(PrevPrevText()));
+             (declarations_ & 4u) != 0;
   }
   if (!prefix) return 0;
   size_t i = 1;

@@ -48,14 +48,12 @@ class Tokenizer {
   void ResetHistory();
   void Restart();  // reading starts again at line 1 of the text
   void KeepHistoryOverTextChange();
-  // The history after a token of kind and text: the older entries move one place back.
-  void Push(TokenKind kind, std::string_view text) {
-    PrevPrevKind = PrevKind;
-    PrevKind = LastKind;
+  // The history after a token of kind and text; declaration tells that it is a declaration
+  // word (an identifier).
+  void Push(TokenKind kind, std::string_view text, bool declaration) {
     LastKind = kind;
-    history_.text[2] = history_.text[1];
-    history_.text[1] = history_.text[0];
-    history_.text[0] = text;
+    history_.text = text;
+    declarations_ = ((declarations_ << 1) | (declaration ? 1u : 0u)) & 7u;
   }
   size_t ScanOther(const char* rest, size_t size, TokenKind& kind);
   size_t ScanPrefixedName(const char* rest, size_t size) const;
@@ -87,16 +85,15 @@ class Tokenizer {
   size_t rest_begin_ = 0;
   size_t rest_end_ = 0;
   int AtStart = 0;
-  // The kinds and texts of the three newest tokens in the history, the newest first.
+  // The history: the newest token's kind and text, and which of the three newest tokens are
+  // declaration words (bit 0 for the newest), the one a "*" may follow at a distance.
   TokenKind LastKind = 0;
-  TokenKind PrevKind = 0;
-  TokenKind PrevPrevKind = 0;
-  // Each text is a view into the text or a constant; before the text is replaced, and in a
-  // copy of the tokenizer, the entries become texts of their own, so no entry ever reads a
-  // text that is gone.
+  unsigned declarations_ = 0;
+  // The text is a view into the text or a constant; before the text is replaced, and in a copy
+  // of the tokenizer, it becomes a text of its own, so it never reads a text that is gone.
   struct History {
-    std::string_view text[3];
-    std::string kept[3];
+    std::string_view text;
+    std::string kept;
     History() = default;
     History(const History& other) { Own(other); }
     History& operator=(const History& other) {
@@ -104,18 +101,13 @@ class Tokenizer {
       return *this;
     }
     void Own(const History& from) {
-      // An entry may view another one's kept text: all are read before any is replaced.
-      std::string copies[3];
-      for (int i = 0; i < 3; ++i) copies[i].assign(from.text[i]);
-      for (int i = 0; i < 3; ++i) {
-        kept[i] = std::move(copies[i]);
-        text[i] = kept[i];
-      }
+      std::string copy(from.text);  // from.text may view kept
+      kept = std::move(copy);
+      text = kept;
     }
   };
   History history_;
-  std::string_view LastText() const { return history_.text[0]; }
-  std::string_view PrevPrevText() const { return history_.text[2]; }
+  std::string_view LastText() const { return history_.text; }
   size_t next_line_offset_ = 0;  // where line max(LineNumber, 1) begins in the text
   int token_line_ = -1;
 };
