@@ -268,8 +268,8 @@ void Tokenizer::ReadLine() {
 std::string Tokenizer::NextToken() { return std::string(NextTokenView()); }
 
 std::string_view Tokenizer::NextTokenView() {
-  if (!HasMoreTokens()) return {};
   if (rest_end_ == rest_begin_) {
+    if (!HasMoreTokens()) return {};
     Push(PBSC_NewLine, kLineEnd, false);
     ReadLine();
     if (AtStart == 0 || rest_end_ == rest_begin_) {

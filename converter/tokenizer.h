@@ -27,8 +27,9 @@ class Tokenizer {
   // As GotoLine(line) where offset is known to be where that line begins in the text.
   void SeekLine(size_t offset, int line);
   int HasMoreTokens() const {                   // 1 while a token can be had
-    return !input_.text.empty() && (LineNumber < 1 || next_line_offset_ <= last_line_offset_ ||
-                                    rest_end_ > rest_begin_)
+    // The rest of a line is empty whenever the text is.
+    return rest_end_ > rest_begin_ ||
+                   (!input_.text.empty() && (LineNumber < 1 || next_line_offset_ <= last_line_offset_))
                ? 1
                : 0;
   }

@@ -65,6 +65,20 @@ void Tokens::AddBlock() {
   throw std::bad_alloc();
 }
 
+inline Token* Tokens::NewToken() {
+  if (free_ == end_) {  // the next block, kept from an earlier refill or made now
+    const size_t b = used_ / kBlockTokens;
+    if (b == blocks_.size()) AddBlock();
+    free_ = blocks_[b]->bytes;
+    end_ = free_ + kBlockTokens * sizeof(Token);
+  }
+  Token* token = ::new (free_) Token();
+  free_ += sizeof(Token);
+  ++used_;
+  ++size_;
+  return token;
+}
+
 void Tokens::Refill(std::string_view text) {
   // A list that holds tokens may hold the text that text views, which Clear destroys: the
   // copy comes first then. A text without CR read into an empty list is read where it is.
@@ -99,20 +113,6 @@ void Tokens::Refill(std::string_view text) {
   }
   tail_ = current_ = last;
   tokenizer.Release();
-}
-
-Token* Tokens::NewToken() {
-  if (free_ == end_) {  // the next block, kept from an earlier refill or made now
-    const size_t b = used_ / kBlockTokens;
-    if (b == blocks_.size()) AddBlock();
-    free_ = blocks_[b]->bytes;
-    end_ = free_ + kBlockTokens * sizeof(Token);
-  }
-  Token* token = ::new (free_) Token();
-  free_ += sizeof(Token);
-  ++used_;
-  ++size_;
-  return token;
 }
 
 Token* Tokens::StepBack() {
