@@ -1,7 +1,13 @@
 #include "converter/tokenizer.h"
 
 #include <array>
+#include <bit>
 #include <cstdio>
+#include <cstring>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define TAVLEN_TOKENIZER_SSE2 1
+#endif
 
 #include "common/text.h"
 
@@ -10,7 +16,8 @@ namespace tavlen {
 namespace {
 
 // The character classes, one table lookup each: every token's characters are tested.
-enum : unsigned char { kNameStart = 1, kNameChar = 2, kHexDigit = 4, kDigit = 8, kWhite = 16 };
+// kSingle: a character that is a token of its own wherever it stands after a blank.
+enum : unsigned char { kNameStart = 1, kNameChar = 2, kHexDigit = 4, kDigit = 8, kWhite = 16, kSingle = 32 };
 constexpr std::array<unsigned char, 256> kClasses = [] {
   std::array<unsigned char, 256> classes{};
   for (int c = 0; c < 256; ++c) {
@@ -22,6 +29,9 @@ constexpr std::array<unsigned char, 256> kClasses = [] {
     if (digit || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) k |= kHexDigit;
     if (digit) k |= kDigit;
     if (c == ' ' || c == '\t') k |= kWhite;
+    if (!letter && !digit && c != '_' && c != '$' && c != ';' && c != '#' && c != '*' && c != '"' && c != '\'' &&
+        c != '%' && c != '<' && c != '>' && c != ' ' && c != '\t')
+      k |= kSingle;
     classes[static_cast<size_t>(c)] = k;
   }
   return classes;
@@ -37,6 +47,21 @@ inline bool IsWhite(char c) { return Is(c, kWhite); }
 inline bool IsText(std::string_view text, char c) { return text.size() == 1 && text[0] == c; }
 
 constexpr std::string_view kLineEnd = "\n";
+
+// Where the first LF at or after from lies in text[0, size), size when there is none. Most
+// lines are short: their end is looked for 16 bytes at a time in place, a long line's by memchr.
+size_t FindLineEnd(const char* text, size_t from, size_t size) {
+#ifdef TAVLEN_TOKENIZER_SSE2
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (const size_t stop = from + 128; from + 16 <= size && from < stop; from += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
+    const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lf)));
+    if (hits != 0) return from + static_cast<size_t>(std::countr_zero(hits));
+  }
+#endif
+  const void* hit = std::memchr(text + from, '\n', size - from);
+  return hit ? static_cast<size_t>(static_cast<const char*>(hit) - text) : size;
+}
 
 // text lower-cased by the ISO-8859-1 rule equals word, which is lower-case ASCII: only A to Z
 // lower-case to ASCII letters, so an ASCII comparison that folds A to Z is the same test.
@@ -83,20 +108,14 @@ bool InPointerList(std::string_view t) { return InSharedList(t) || IsDeclaration
 std::unique_ptr<Tokenizer> NewTokenizer() { return std::make_unique<Tokenizer>(); }
 
 void Tokenizer::ResetHistory() {
-  PushTokenText(kLineEnd);
-  SetKind(-1);
+  history_.text = kLineEnd;
+  LastKind = 0;
+  declarations_ = 0;
 }
 
 void Tokenizer::KeepHistoryOverTextChange() { history_.Own(history_); }
 
-void Tokenizer::SetRest(std::string_view stripped) {
-  if (stripped.empty()) {
-    rest_begin_ = rest_end_ = 0;
-    return;
-  }
-  rest_begin_ = static_cast<size_t>(stripped.data() - input_.text.data());
-  rest_end_ = rest_begin_ + stripped.size();
-}
+void Tokenizer::ClearRest() { rest_begin_ = rest_end_ = 0; }
 
 void Tokenizer::SetText(std::string text) {
   KeepHistoryOverTextChange();
@@ -116,14 +135,15 @@ void Tokenizer::Restart() {
   LineNumber = 1;
   next_line_offset_ = 0;
   ResetHistory();
-  SetRest({});
+  ClearRest();
   AtStart = 1;
-  LineCount = static_cast<int>(CountString(input_.text, "\n")) + 1;
+  last_line_offset_ = input_.text.size();
+  SetTokenLine();
 }
 
 void Tokenizer::GotoLine(int line) {
   LineNumber = line;
-  SetRest({});
+  ClearRest();
   AtStart = 1;
   ResetHistory();
   // Find where line max(line, 1) begins; lines below 1 read as empty lines before it.
@@ -134,14 +154,16 @@ void Tokenizer::GotoLine(int line) {
     offset = hit == std::string::npos ? text.size() + 1 : hit + 1;
   }
   next_line_offset_ = offset;
+  SetTokenLine();
 }
 
 void Tokenizer::SeekLine(size_t offset, int line) {
   LineNumber = line;
-  SetRest({});
+  ClearRest();
   AtStart = 1;
   ResetHistory();
   next_line_offset_ = offset;
+  SetTokenLine();
 }
 
 namespace {
@@ -187,8 +209,9 @@ int Tokenizer::LoadFile(const std::string& path) {
   LineNumber = 1;
   next_line_offset_ = 0;
   ResetHistory();
-  SetRest({});
+  ClearRest();
   AtStart = 1;
+  SetTokenLine();
   using namespace std::string_view_literals;
   std::string text;
   // UTF-32 marks are tested before UTF-16's, whose little-endian mark begins the same way.
@@ -219,115 +242,111 @@ int Tokenizer::LoadFile(const std::string& path) {
   }
   input_.own = std::move(lines);
   input_.text = input_.own;
-  LineCount = count;
+  last_line_offset_ = count == 0 ? 0 : input_.own.size() - 1;
   return 1;
 }
 
 
-std::string_view Tokenizer::ReadLine() {
+// The next line, stripped, becomes the rest: an empty one leaves it empty.
+void Tokenizer::ReadLine() {
+  rest_begin_ = rest_end_ = 0;
+  const int n = LineNumber++;
   const std::string_view text = input_.text;
-  if (text.empty()) return {};
-  int n = LineNumber++;
-  if (n < 1 || next_line_offset_ > text.size()) return {};
-  size_t end = text.find('\n', next_line_offset_);
-  if (end == std::string::npos) end = text.size();
-  std::string_view line = text.substr(next_line_offset_, end - next_line_offset_);
+  if (n < 1 || next_line_offset_ > text.size()) return;
+  const char* const base = text.data();
+  size_t begin = next_line_offset_;
+  size_t end = FindLineEnd(base, begin, text.size());
   next_line_offset_ = end + 1;
-  return line;
-}
-
-std::string_view Tokenizer::TrimBlanks(std::string_view text) {
-  size_t b = 0, e = text.size();
-  while (b < e && IsWhite(text[b])) ++b;
-  while (e > b && IsWhite(text[e - 1])) --e;
-  return text.substr(b, e - b);
-}
-
-void Tokenizer::SetKind(TokenKind kind) {
-  if (kind == -1) {
-    CurrentKind = LastKind = PrevKind = PrevPrevKind = 0;
-    return;
+  while (begin < end && IsWhite(base[begin])) ++begin;
+  while (end > begin && IsWhite(base[end - 1])) --end;
+  if (begin < end) {
+    rest_begin_ = begin;
+    rest_end_ = end;
   }
-  PrevPrevKind = PrevKind;
-  PrevKind = CurrentKind;
-  CurrentKind = kind;
-  LastKind = kind;
-}
-
-void Tokenizer::PushTokenText(std::string_view text) {
-  if (PrevText().empty()) PrevText() = kLineEnd;
-  // The oldest entry becomes the newest: the newest so far is then the previous one, and the
-  // previous one the third-newest.
-  newest_ = newest_ == 2 ? 0 : newest_ + 1;
-  LastText() = text;
 }
 
 std::string Tokenizer::NextToken() { return std::string(NextTokenView()); }
 
 std::string_view Tokenizer::NextTokenView() {
-  if (!HasMoreTokens()) return {};
   if (rest_end_ == rest_begin_) {
-    SetKind(PBSC_NewLine);
-    PushTokenText(kLineEnd);
-    SetRest(TrimBlanks(ReadLine()));
-    if (AtStart == 0 || rest_end_ == rest_begin_) return kLineEnd;
+    if (!HasMoreTokens()) return {};
+    Push(PBSC_NewLine, kLineEnd, false);
+    ReadLine();
+    if (AtStart == 0 || rest_end_ == rest_begin_) {
+      SetTokenLine();
+      return kLineEnd;
+    }
     AtStart = 0;
   }
-  std::string_view rest = Rest();
-  size_t n = ScanToken(rest);
+  token_line_ = LineNumber - 1;
+  const char* const rest = input_.text.data() + rest_begin_;
+  const size_t size = rest_end_ - rest_begin_;
+  const char c = rest[0];
+  size_t n;
+  TokenKind kind;
+  bool declaration = false;
+  // Names come first: most tokens are one.
+  if (IsNameStart(c)) {
+    // ".p-ascii" and the like: a pseudotype after a dot is one name.
+    n = (c == 'p' || c == 'P') && size >= 2 && rest[1] == '-' && IsText(LastText(), '.') ? 2 : 1;
+    while (n < size && IsNameChar(rest[n])) ++n;
+    kind = PBSC_Identifier;
+    declaration = n >= 6 && n <= 9 && IsDeclarationWord(std::string_view(rest, n));
+  } else if (Is(c, kSingle)) {
+    n = 1;
+    kind = PBSC_Other;
+  } else {
+    n = ScanOther(rest, size, kind);
+  }
+  Push(kind, std::string_view(rest, n), declaration);
   // The rest of a line ends where the line's trim left it; only its start moves on.
   size_t next = n;
-  while (next < rest.size() && IsWhite(rest[next])) ++next;
-  SetRest(rest.substr(next));
-  // A token begins on a non-blank; only its end may need trimming.
-  while (n > 0 && IsWhite(rest[n - 1])) --n;
-  return rest.substr(0, n);
+  while (next < size && IsWhite(rest[next])) ++next;
+  if (next == size) rest_begin_ = rest_end_ = 0;
+  else rest_begin_ += next;
+  // A token begins and ends on a non-blank: blanks and tabs are taken only inside a number,
+  // after its prefix and before its digits, and the rest of a line ends on a non-blank.
+  return std::string_view(rest, n);
 }
 
-
-int Tokenizer::Release() {
-  KeepHistoryOverTextChange();
-  input_.own.clear();
-  input_.text = {};
-  SetRest({});
-  return 0;
-}
-
-size_t Tokenizer::ScanToken(std::string_view rest) {
-  if (rest[0] == ';') {
-    PushTokenText(rest);
-    SetKind(PBSC_Comment);
-    return rest.size();
-  }
-  // Each scanner takes only tokens that begin with characters of its own, so the first
-  // character tells which one may take the token.
+// A token that is no name: each scanner takes only tokens that begin with characters of its
+// own, so the first character tells which one may take the token; what none takes is the
+// first character alone.
+size_t Tokenizer::ScanOther(const char* rest, size_t size, TokenKind& kind) {
   const char c = rest[0];
   size_t n = 0;
-  if (IsNameStart(c) || c == '#' || c == '*') n = ScanIdentifier(rest);
-  else if (c == '"' || c == '\'') n = ScanQuotedLiteral(rest);
-  else if (IsDigit(c) || c == '$' || c == '%') n = ScanNumber(rest);
-  else if (c == '<' || c == '>') n = ScanTwoCharOperator(rest);
-  if (n != 0) {
-    PushTokenText(rest.substr(0, n));
-    return n;
+  if (c == ';') {
+    kind = PBSC_Comment;
+    return size;
+  } else if (c == '#' || c == '*') {
+    n = ScanPrefixedName(rest, size);
+    kind = PBSC_Identifier;
+  } else if (c == '"' || c == '\'') {
+    const void* close = size > 1 ? std::memchr(rest + 1, c, size - 1) : nullptr;
+    if (!close) {
+      kind = PBSC_String;
+      return size;
+    }
+    kind = c == '"' ? PBSC_String : PBSC_Number;
+    return static_cast<size_t>(static_cast<const char*>(close) - rest) + 1;
+  } else if (IsDigit(c) || c == '$' || c == '%') {
+    n = ScanNumber(rest, size);
+    kind = PBSC_Number;
+  } else if (c == '<' || c == '>') {
+    if (size >= 2 && (rest[1] == '<' || rest[1] == '>' || rest[1] == '=')) {
+      kind = PBSC_Other;
+      return 2;
+    }
   }
-  PushTokenText(rest.substr(0, 1));
-  SetKind(PBSC_Other);
+  if (n != 0) return n;
+  kind = PBSC_Other;
   return 1;
 }
 
-size_t Tokenizer::ScanIdentifier(std::string_view rest) {
-  char c = rest[0];
-  size_t i = 0;
-  if (IsNameStart(c)) {
-    // ".p-ascii" and the like: a pseudotype after a dot is one name.
-    i = (c == 'p' || c == 'P') && rest.size() >= 2 && rest[1] == '-' && IsText(LastText(), '.') ? 2 : 1;
-    while (i < rest.size() && IsNameChar(rest[i])) ++i;
-    SetKind(PBSC_Identifier);
-    return i;
-  }
-  if (c != '#' && c != '*') return 0;
-  // A constant's "#" or a pointer's "*" where an operand may stand.
+// A constant's "#" or a pointer's "*" where an operand may stand, with the name after it;
+// 0 when it is none.
+size_t Tokenizer::ScanPrefixedName(const char* rest, size_t size) const {
+  const char c = rest[0];
   bool lastIsWordOrOp = LastKind == PBSC_Other || LastKind == PBSC_Identifier;
   bool afterStarOperator = IsText(LastText(), '*') && LastKind == PBSC_Other;
   std::string_view last = LastText();
@@ -336,31 +355,27 @@ size_t Tokenizer::ScanIdentifier(std::string_view rest) {
     prefix = (lastIsWordOrOp && (InConstantList(last) || afterStarOperator)) || LastKind == PBSC_NewLine;
   } else {
     prefix = (lastIsWordOrOp && (InPointerList(last) || afterStarOperator)) || LastKind == PBSC_NewLine ||
-             (PrevPrevKind == PBSC_Identifier && IsDeclarationWord(PrevPrevText()));
+             (declarations_ & 4u) != 0;
   }
   if (!prefix) return 0;
-  i = 1;
-  while (i < rest.size() && IsWhite(rest[i])) ++i;
-  if (i >= rest.size() || !IsNameStart(rest[i])) return 0;
+  size_t i = 1;
+  while (i < size && IsWhite(rest[i])) ++i;
+  if (i >= size || !IsNameStart(rest[i])) return 0;
   ++i;
-  while (i < rest.size() && IsNameChar(rest[i])) ++i;
-  SetKind(PBSC_Identifier);
+  while (i < size && IsNameChar(rest[i])) ++i;
   return i;
 }
 
-size_t Tokenizer::ScanQuotedLiteral(std::string_view rest) {
-  char quote = rest[0];
-  if (quote != '"' && quote != '\'') return 0;
-  size_t close = rest.find(quote, 1);
-  if (close == std::string_view::npos) {
-    SetKind(PBSC_String);
-    return rest.size();
-  }
-  SetKind(quote == '"' ? PBSC_String : PBSC_Number);
-  return close + 1;
+int Tokenizer::Release() {
+  KeepHistoryOverTextChange();
+  input_.own.clear();
+  input_.text = {};
+  ClearRest();
+  return 0;
 }
 
-size_t Tokenizer::ScanNumber(std::string_view rest) {
+// A number's length; 0 when rest begins with none.
+size_t Tokenizer::ScanNumber(const char* rest, size_t size) const {
   size_t i = 0;
   bool digitSeen = false;
   bool hex = false;
@@ -379,7 +394,7 @@ size_t Tokenizer::ScanNumber(std::string_view rest) {
     i = 1;
   }
   if (hex) {
-    for (; i < rest.size(); ++i) {
+    for (; i < size; ++i) {
       char ch = rest[i];
       if (IsHexDigit(ch)) {
         digitSeen = true;
@@ -393,7 +408,7 @@ size_t Tokenizer::ScanNumber(std::string_view rest) {
     }
   } else {
     char last = 0;  // the last decimal character taken; a sign leaves it unchanged
-    for (; i < rest.size(); ++i) {
+    for (; i < size; ++i) {
       char ch = rest[i];
       if (IsDecimalChar(ch)) {
         if (!digitSeen && (ch == '.' || ch == 'e' || ch == 'E')) return 0;
@@ -413,16 +428,7 @@ size_t Tokenizer::ScanNumber(std::string_view rest) {
       }
     }
   }
-  SetKind(PBSC_Number);
   return i;
-}
-
-size_t Tokenizer::ScanTwoCharOperator(std::string_view rest) {
-  if (rest.size() >= 2 && (rest[0] == '<' || rest[0] == '>') && (rest[1] == '<' || rest[1] == '>' || rest[1] == '=')) {
-    SetKind(PBSC_Other);
-    return 2;
-  }
-  return 0;
 }
 
 }  // namespace tavlen

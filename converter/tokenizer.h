@@ -27,33 +27,38 @@ class Tokenizer {
   // As GotoLine(line) where offset is known to be where that line begins in the text.
   void SeekLine(size_t offset, int line);
   int HasMoreTokens() const {                   // 1 while a token can be had
-    return !input_.text.empty() && (LineNumber <= LineCount || rest_end_ > rest_begin_) ? 1 : 0;
+    // The rest of a line is empty whenever the text is.
+    return rest_end_ > rest_begin_ ||
+                   (!input_.text.empty() && (LineNumber < 1 || next_line_offset_ <= last_line_offset_))
+               ? 1
+               : 0;
   }
   std::string NextToken();                      // "" when none is left
   // NextToken without a copy: the view stays valid until the text is replaced or released.
   std::string_view NextTokenView();
-  int GetLineNumber() const {                   // line of the token just returned
-    std::string_view last = LastText();
-    return AtStart == 0 && last.size() == 1 && last[0] == '\n' ? LineNumber - 2 : LineNumber - 1;
-  }
-  TokenKind GetKind() const { return CurrentKind; }  // kind of the token just returned
+  int GetLineNumber() const { return token_line_; }  // line of the token just returned
+  TokenKind GetKind() const { return LastKind; }  // kind of the token just returned
   int Release();                                // empties the text; gives 0
 
  private:
-  std::string_view ReadLine();
-  std::string_view Rest() const { return input_.text.substr(rest_begin_, rest_end_ - rest_begin_); }
-  void SetRest(std::string_view stripped);  // stripped must lie inside the text (or be empty)
-  static std::string_view TrimBlanks(std::string_view text);
-  void SetKind(TokenKind kind);
-  void PushTokenText(std::string_view text);
+  void ReadLine();
+  void ClearRest();
+  // GetLineNumber's answer from the state after an operation: a NewLine token, read once the
+  // text has begun, ends the line before the one just read.
+  void SetTokenLine() { token_line_ = AtStart == 0 && LastKind == PBSC_NewLine ? LineNumber - 2 : LineNumber - 1; }
   void ResetHistory();
   void Restart();  // reading starts again at line 1 of the text
   void KeepHistoryOverTextChange();
-  size_t ScanToken(std::string_view rest);
-  size_t ScanIdentifier(std::string_view rest);
-  size_t ScanQuotedLiteral(std::string_view rest);
-  size_t ScanNumber(std::string_view rest);
-  size_t ScanTwoCharOperator(std::string_view rest);
+  // The history after a token of kind and text; declaration tells that it is a declaration
+  // word (an identifier).
+  void Push(TokenKind kind, std::string_view text, bool declaration) {
+    LastKind = kind;
+    history_.text = text;
+    declarations_ = ((declarations_ << 1) | (declaration ? 1u : 0u)) & 7u;
+  }
+  size_t ScanOther(const char* rest, size_t size, TokenKind& kind);
+  size_t ScanPrefixedName(const char* rest, size_t size) const;
+  size_t ScanNumber(const char* rest, size_t size) const;
 
   // The text being split: one of the tokenizer's own or, after SetTextView, the caller's. A
   // copied tokenizer reads its own copy of an own text.
@@ -73,23 +78,23 @@ class Tokenizer {
   };
   Source input_;
   int LineNumber = 0;
-  int LineCount = 0;
+  // Lines are read while the one to read begins at an offset up to this one: the text's size,
+  // or one less for a loaded file, whose final LF opens no further line.
+  size_t last_line_offset_ = 0;
   // CurrentLine: the part of the current line not yet split, always stripped; kept as a range
   // of the text so that a copied tokenizer never points into another one's text.
   size_t rest_begin_ = 0;
   size_t rest_end_ = 0;
   int AtStart = 0;
-  TokenKind CurrentKind = 0;
+  // The history: the newest token's kind and text, and which of the three newest tokens are
+  // declaration words (bit 0 for the newest), the one a "*" may follow at a distance.
   TokenKind LastKind = 0;
-  TokenKind PrevKind = 0;
-  TokenKind PrevPrevKind = 0;
-  // LastText, PrevText and PrevPrevText: the texts of the three newest history entries, kept
-  // in a ring so that a new entry costs one assignment and no moves. Each is a view into
-  // the text or a constant; before the text is replaced, and in a copy of the tokenizer,
-  // the entries become texts of their own, so no entry ever reads a text that is gone.
+  unsigned declarations_ = 0;
+  // The text is a view into the text or a constant; before the text is replaced, and in a copy
+  // of the tokenizer, it becomes a text of its own, so it never reads a text that is gone.
   struct History {
-    std::string_view text[3];
-    std::string kept[3];
+    std::string_view text;
+    std::string kept;
     History() = default;
     History(const History& other) { Own(other); }
     History& operator=(const History& other) {
@@ -97,19 +102,15 @@ class Tokenizer {
       return *this;
     }
     void Own(const History& from) {
-      for (int i = 0; i < 3; ++i) {
-        kept[i].assign(from.text[i]);
-        text[i] = kept[i];
-      }
+      std::string copy(from.text);  // from.text may view kept
+      kept = std::move(copy);
+      text = kept;
     }
   };
   History history_;
-  unsigned newest_ = 0;
-  std::string_view& LastText() { return history_.text[newest_]; }
-  std::string_view LastText() const { return history_.text[newest_]; }
-  std::string_view& PrevText() { return history_.text[newest_ == 0 ? 2 : newest_ - 1]; }
-  std::string_view PrevPrevText() const { return history_.text[newest_ == 2 ? 0 : newest_ + 1]; }
+  std::string_view LastText() const { return history_.text; }
   size_t next_line_offset_ = 0;  // where line max(LineNumber, 1) begins in the text
+  int token_line_ = -1;
 };
 
 // A new tokenizer with no text (HasMoreTokens gives 0); std::bad_alloc when memory is exhausted.

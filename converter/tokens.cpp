@@ -65,28 +65,7 @@ void Tokens::AddBlock() {
   throw std::bad_alloc();
 }
 
-void Tokens::Refill(std::string_view text) {
-  // A list that holds tokens may hold the text that text views, which Clear destroys: the
-  // copy comes first then. A text without CR read into an empty list is read where it is.
-  std::string input;
-  if (used_ != 0 || text.find('\r') != std::string_view::npos) {
-    input = ReplaceString(text, "\r\n", "\n");
-    text = input;
-  }
-  Clear();
-  auto tokenizer = NewTokenizer();
-  tokenizer->SetTextView(text);
-  while (tokenizer->HasMoreTokens()) {
-    std::string_view token_text = tokenizer->NextTokenView();
-    Token* token = Add();
-    token->Text.assign(token_text);
-    token->Kind = tokenizer->GetKind();
-    token->Line = tokenizer->GetLineNumber();
-  }
-  tokenizer->Release();
-}
-
-Token* Tokens::NewToken() {
+inline Token* Tokens::NewToken() {
   if (free_ == end_) {  // the next block, kept from an earlier refill or made now
     const size_t b = used_ / kBlockTokens;
     if (b == blocks_.size()) AddBlock();
@@ -98,6 +77,42 @@ Token* Tokens::NewToken() {
   ++used_;
   ++size_;
   return token;
+}
+
+void Tokens::Refill(std::string_view text) {
+  // A list that holds tokens may hold the text that text views, which Clear destroys: the
+  // copy comes first then. A text without CR read into an empty list is read where it is.
+  std::string input;
+  if (used_ != 0 || text.find('\r') != std::string_view::npos) {
+    input = ReplaceString(text, "\r\n", "\n");
+    text = input;
+  }
+  Clear();
+  Tokenizer tokenizer;
+  tokenizer.SetTextView(text);
+  // A token's text is a view into text, except a NewLine token's; the 12 bytes from a view's
+  // start may be read where they lie inside text.
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(text.data());
+  const uintptr_t readable_end = text.size() >= 12 ? begin + text.size() - 12 : begin;
+  Token* last = nullptr;
+  while (tokenizer.HasMoreTokens()) {
+    const std::string_view piece = tokenizer.NextTokenView();
+    Token* token = NewToken();
+    const uintptr_t at = reinterpret_cast<uintptr_t>(piece.data());
+    token->Text.assign_from(piece, at >= begin && at < readable_end);
+    token->Kind = tokenizer.GetKind();
+    token->Line = tokenizer.GetLineNumber();
+    // Tokens are made in list order: each one follows the one made before it.
+    if (last) {
+      last->SetNext(token);
+      token->SetPrev(last);
+    } else {
+      head_ = token;
+    }
+    last = token;
+  }
+  tail_ = current_ = last;
+  tokenizer.Release();
 }
 
 Token* Tokens::StepBack() {
@@ -206,14 +221,27 @@ void Tokens::DropEmptyNextToken() {
 }
 
 std::string Tokens::Join() const {
+  // The token after t. Tokens mostly follow each other in their block as they were made: the
+  // test for that is a branch, not an address the next step waits for, so the walk goes on to
+  // the likely next token while the link is still being read.
+  constexpr int32_t kToNeighbour = static_cast<int32_t>(sizeof(Token) / Token::kUnit);
+  auto following = [](const Token* t) -> const Token* {
+    if (t->next_ == kToNeighbour) return t + 1;
+    return t->next();
+  };
   size_t total = 0;
-  for (Token* t = head_; t; t = t->next()) total += t->Text.size() + 1;
+  for (const Token* t = head_; t; t = following(t)) total += t->Text.size() + 1;
   std::string out(total, ' ');
   char* at = out.data();
-  for (Token* t = head_; t; t = t->next()) {
-    const std::string_view text = t->Text;
-    std::memcpy(at, text.data(), text.size());
-    at += text.size() + 1;  // past the blank already there
+  char* const end = at + total;
+  for (const Token* t = head_; t; t = following(t)) {
+    const size_t size = t->Text.size();
+    // A text held in place is copied as its whole 16 bytes where the output has room for them:
+    // the bytes past it are overwritten by what follows.
+    if (t->Text.in_place() && end - at >= 16) std::memcpy(at, t->Text.data(), 16);
+    else if (size != 0) std::memcpy(at, t->Text.data(), size);
+    at[size] = ' ';
+    at += size + 1;
   }
   return out;
 }

@@ -46,6 +46,8 @@ class TokenText {
   const char* data() const noexcept { return IsHeap() ? HeapChars() : bytes_; }
   char* data() noexcept { return IsHeap() ? HeapChars() : bytes_; }
   std::string_view view() const noexcept { return {data(), size()}; }
+  // A text held in place: data() then begins 16 bytes that may all be read.
+  bool in_place() const noexcept { return !IsHeap(); }
   operator std::string_view() const noexcept { return view(); }
   operator std::string() const { return std::string(view()); }
 
@@ -62,6 +64,15 @@ class TokenText {
     return *this;
   }
   TokenText& assign(size_t n, char c) { return assign(std::string(n, c)); }
+  // As assign(text) for a text that does not lie inside this one; where readable, the 12 bytes
+  // from text's start may all be read, and a short text is copied without a call.
+  TokenText& assign_from(std::string_view text, bool readable) {
+    if (text.size() > kInline || IsHeap()) return AssignElsewhere(text);
+    if (readable) std::memcpy(bytes_, text.data(), kInline);
+    else if (!text.empty()) std::memcpy(bytes_, text.data(), text.size());  // an empty view may be null
+    SetInline(text.size());
+    return *this;
+  }
   TokenText& append(std::string_view text);
   void push_back(char c) { append(std::string_view(&c, 1)); }
   TokenText& operator+=(std::string_view text) { return append(text); }

@@ -41,6 +41,38 @@ TEST(Tokens, RefillFromNothing) {
   EXPECT_EQ(t.Join(), "");
 }
 
+// A list longer than a block of the arena, with texts held in place, on the heap, and back
+// in a heap block: every walk and the join read each one whole, in list order.
+TEST(Tokens, RefillAndJoinAcrossBlocksAndTextStorage) {
+  std::string text, joined;
+  for (int i = 0; i < 70000; ++i) {
+    const std::string name = "n" + std::to_string(i);
+    text += name + " = 1 ; note " + std::to_string(i) + "\n";
+    joined += name + " = 1 ; note " + std::to_string(i) + " \n ";
+  }
+  text += "last_name_beyond_twelve";  // the final tokens end right at the text's end
+  joined += "last_name_beyond_twelve ";
+  Tokens t;
+  t.Refill(text);
+  EXPECT_EQ(t.Size(), 70000u * 5 + 1);
+  EXPECT_EQ(t.Join(), joined);
+  EXPECT_EQ(t.Last()->Text, "last_name_beyond_twelve");
+  EXPECT_EQ(t.Last()->Line, 70001);
+  size_t steps = 0;
+  for (Token* tok = t.Last(); tok; tok = tok->prev()) ++steps;
+  EXPECT_EQ(steps, t.Size());
+
+  t.Select(1);  // "=" of line 1: to the heap, then short again in its heap block
+  t.Current()->Text = "a text longer than twelve bytes";
+  t.Current()->Text = "==";
+  t.Add()->Text = "x";  // a token out of the arena's order
+  t.Select(static_cast<long>(t.Size()) - 1);
+  t.Current()->Text = "z";
+  joined.replace(joined.find('='), 1, "== x");
+  joined.replace(joined.size() - 24, 24, "z ");
+  EXPECT_EQ(t.Join(), joined);
+}
+
 TEST(Tokens, RefillKeepsTokenizerOrderKindsAndLines) {
   Tokens lf, crlf;
   lf.Refill("If a\n  b = 1 ; c\nEndIf\n");
