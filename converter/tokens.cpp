@@ -221,20 +221,12 @@ void Tokens::DropEmptyNextToken() {
 }
 
 std::string Tokens::Join() const {
-  // The token after t. Tokens mostly follow each other in their block as they were made: the
-  // test for that is a branch, not an address the next step waits for, so the walk goes on to
-  // the likely next token while the link is still being read.
-  constexpr int32_t kToNeighbour = static_cast<int32_t>(sizeof(Token) / Token::kUnit);
-  auto following = [](const Token* t) -> const Token* {
-    if (t->next_ == kToNeighbour) return t + 1;
-    return t->next();
-  };
   size_t total = 0;
-  for (const Token* t = head_; t; t = following(t)) total += t->Text.size() + 1;
+  for (const Token* t = head_; t; t = t->next()) total += t->Text.size() + 1;
   std::string out(total, ' ');
   char* at = out.data();
   char* const end = at + total;
-  for (const Token* t = head_; t; t = following(t)) {
+  for (const Token* t = head_; t; t = t->next()) {
     const size_t size = t->Text.size();
     // A text held in place is copied as its whole 16 bytes where the output has room for them:
     // the bytes past it are overwritten by what follows.

@@ -35,8 +35,17 @@ struct alignas(kTokenAlign) Token {
     return *this;
   }
 
-  Token* next() const noexcept { return At(next_); }  // nullptr at the end of the list
-  Token* prev() const noexcept { return At(prev_); }  // nullptr at its front
+  // Tokens mostly lie in the list's order, each right after the one before it: the test for
+  // that is a branch, which the processor predicts, so a walk goes on to the likely neighbour
+  // while the link is still being read instead of waiting for it.
+  Token* next() const noexcept {  // nullptr at the end of the list
+    if (next_ == kToNeighbour) return const_cast<Token*>(this) + 1;
+    return At(next_);
+  }
+  Token* prev() const noexcept {  // nullptr at its front
+    if (prev_ == -kToNeighbour) return const_cast<Token*>(this) - 1;
+    return At(prev_);
+  }
 
   // How far apart two tokens linked to each other may lie.
   static constexpr uintptr_t kMaxDistance = uintptr_t{INT32_MAX} * kTokenAlign;
@@ -61,6 +70,7 @@ struct alignas(kTokenAlign) Token {
   void SetPrev(const Token* other) noexcept { prev_ = StepTo(other); }
 
   static constexpr intptr_t kUnit = kTokenAlign;
+  static constexpr int32_t kToNeighbour = 32 / kUnit;  // the step to the token right after
   int32_t prev_ = 0;
   int32_t next_ = 0;
 };
