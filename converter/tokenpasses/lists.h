@@ -28,8 +28,9 @@ Token* StepWithin(Tokens& t);
 enum class Value { None, Single, Expression };
 Value ValueAfter(const Token* eq);
 // Puts a new token with text before the end of the statement that after belongs to (its
-// line end or comment, or the end of the tokens) and makes after current again.
-void CloseStatement(Tokens& t, Token* after, const std::string& text);
+// line end or comment, or the end of the tokens) and makes after current again; returns the
+// new token.
+Token* CloseStatement(Tokens& t, Token* after, const std::string& text);
 
 using passtext::IsKeyword;  // the keyword is given in lower case
 // Steps and empties (or clears the text of) the next token of the statement, up to times
@@ -70,12 +71,16 @@ void CollectDeclaration(Tokens& t, Declared& declared);
 // that follows the name, so the name is followed directly by the line end. Every identifier
 // for which command (text to command word, "" for none) gives a word goes into commands, in
 // order. The pass changes no token into a command afterwards, so the commands it later finds
-// among these are all those a walk would find.
-template <class Command>
+// among these are all those a walk would find. Every identifier for which access(token)
+// holds, as the collecting leaves it, goes into accesses, in order: the tokens that may begin
+// an element access once every name is known.
+template <class Command, class Access>
 void CollectDeclarations(Tokens& t, std::string_view keyword, Declared& declared, Command command,
-                         std::vector<Token*>& commands) {
+                         std::vector<Token*>& commands, Access access, std::vector<Token*>& accesses) {
   auto note = [&](Token* tok) {
-    if (tok->Kind == PBSC_Identifier && !command(tok->Text).empty()) commands.push_back(tok);
+    if (tok->Kind != PBSC_Identifier) return;
+    if (!command(tok->Text).empty()) commands.push_back(tok);
+    if (access(tok)) accesses.push_back(tok);
   };
   t.Reset();
   while (Token* tok = t.StepForward()) {
@@ -91,28 +96,36 @@ void CollectDeclarations(Tokens& t, std::string_view keyword, Declared& declared
   }
 }
 
-// Visits the tokens of commands that still name a command when their turn comes, in order, as
-// a walk over every token would reach them: visit(token, command word) starts with the cursor
-// on the token and leaves it on the last token it handled; a command among the tokens it moved
-// over is not visited.
-template <class Command, class Visit>
-void VisitCommands(Tokens& t, const std::vector<Token*>& commands, Command command, Visit visit) {
-  auto alive = [&](const Token* tok) { return tok->Kind == PBSC_Identifier && !command(tok->Text).empty(); };
+// Visits the tokens of found for which alive(token) still holds when their turn comes, in
+// order, as a walk over every token would reach them: visit(token) starts with the cursor on
+// the token and leaves it on the last token it handled; a token among those it moved over is
+// not visited. found must hold every token for which alive could hold when the walk came to it.
+template <class Alive, class Visit>
+void VisitInOrder(Tokens& t, const std::vector<Token*>& found, Alive alive, Visit visit) {
   size_t next = 0;
-  while (next < commands.size()) {
-    Token* tok = commands[next++];
+  while (next < found.size()) {
+    passtext::PrefetchAhead(found, next);
+    Token* tok = found[next++];
     if (!alive(tok)) continue;
     t.ReturnTo(tok);
-    visit(tok, command(tok->Text));
-    // Skip the commands among the tokens that the statement moved over. A token once no
-    // command stays none (a removed token loses its text), so those are passed by.
+    visit(tok);
+    // Skip the tokens of found among those that the visit moved over. A token once dead stays
+    // dead, so those are passed by.
     const Token* stop = t.Current();
     for (const Token* p = tok; p && p != stop;) {
       p = p->next();
-      while (next < commands.size() && commands[next] != p && !alive(commands[next])) ++next;
-      if (next < commands.size() && commands[next] == p) ++next;
+      while (next < found.size() && found[next] != p && !alive(found[next])) ++next;
+      if (next < found.size() && found[next] == p) ++next;
     }
   }
+}
+
+// Visits the tokens of commands that still name a command when their turn comes, as
+// VisitInOrder does: visit(token, command word).
+template <class Command, class Visit>
+void VisitCommands(Tokens& t, const std::vector<Token*>& commands, Command command, Visit visit) {
+  auto alive = [&](const Token* tok) { return tok->Kind == PBSC_Identifier && !command(tok->Text).empty(); };
+  VisitInOrder(t, commands, alive, [&](Token* tok) { visit(tok, command(tok->Text)); });
 }
 
 }  // namespace elements

@@ -42,6 +42,13 @@ inline bool IsOther(const Token* token, std::string_view text) {
   return true;
 }
 
+// Asks for the tokens of found from index ahead on to be read into the cache: tokens visited
+// in list order lie far apart, and reading one is a wait for memory unless asked for early.
+constexpr size_t kPrefetchAhead = 8;
+inline void PrefetchAhead(const std::vector<Token*>& found, size_t index) {
+  if (index + kPrefetchAhead < found.size()) __builtin_prefetch(found[index + kPrefetchAhead]);
+}
+
 // The lengths and first letters of a fixed list of words (lower case, a to z first, shorter
 // than 32): a quick test before a text is compared with each of them.
 class WordShapes {
