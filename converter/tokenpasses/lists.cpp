@@ -264,10 +264,10 @@ void ConvertStatements(Tokens& t, const Lists& lists, const std::vector<Token*>&
 void ConvertLinkedLists(Tokens& t) {
   Lists lists;
   std::vector<Token*> commands;
-  std::vector<Token*> accesses;
+  std::vector<passtext::Sighting> accesses;
   auto command = [](std::string_view text) { return ListCommand(text); };
   CollectDeclarations(t, "newlist", lists, command, commands, AccessShape, accesses);
-  if (!lists.names.Empty()) ConvertAccesses(t, lists, accesses);  // without lists there is no access
+  if (!lists.names.Empty()) ConvertAccesses(t, lists, passtext::MayBeNames(accesses, lists.names));  // without lists there is no access
   ConvertStatements(t, lists, commands);
 }
 

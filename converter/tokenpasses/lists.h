@@ -73,14 +73,15 @@ void CollectDeclaration(Tokens& t, Declared& declared);
 // order. The pass changes no token into a command afterwards, so the commands it later finds
 // among these are all those a walk would find. Every identifier for which access(token)
 // holds, as the collecting leaves it, goes into accesses, in order: the tokens that may begin
-// an element access once every name is known.
+// an element access once every name is known (seen with their texts, which no access but a
+// token's own changes while it may still begin one).
 template <class Command, class Access>
 void CollectDeclarations(Tokens& t, std::string_view keyword, Declared& declared, Command command,
-                         std::vector<Token*>& commands, Access access, std::vector<Token*>& accesses) {
+                         std::vector<Token*>& commands, Access access, std::vector<passtext::Sighting>& accesses) {
   auto note = [&](Token* tok) {
     if (tok->Kind != PBSC_Identifier) return;
     if (!command(tok->Text).empty()) commands.push_back(tok);
-    if (access(tok)) accesses.push_back(tok);
+    if (access(tok)) accesses.push_back(passtext::Sight(tok));
   };
   t.Reset();
   while (Token* tok = t.StepForward()) {

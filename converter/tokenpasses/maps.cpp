@@ -170,10 +170,10 @@ void ConvertStatements(Tokens& t, const Maps& maps, const std::vector<Token*>& c
 void ConvertMaps(Tokens& t) {
   Maps maps;
   std::vector<Token*> commands;
-  std::vector<Token*> accesses;
+  std::vector<passtext::Sighting> accesses;
   auto command = [](std::string_view text) { return MapCommand(text); };
   CollectDeclarations(t, "newmap", maps, command, commands, AccessShape, accesses);
-  if (!maps.names.Empty()) ConvertAccesses(t, maps, accesses);  // without maps there is no access
+  if (!maps.names.Empty()) ConvertAccesses(t, maps, passtext::MayBeNames(accesses, maps.names));  // without maps there is no access
   ConvertStatements(t, maps, commands);
 }
 

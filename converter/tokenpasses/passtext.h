@@ -129,16 +129,30 @@ class NameSet {
   bool Holds(std::string_view text) const { return Find(text) != npos; }
   bool Empty() const { return names_.empty(); }
 
+  // The hash by which names are placed (FNV-1a).
+  static uint64_t HashOf(std::string_view text) {
+    uint64_t h = 1469598103934665603ull;
+    for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h;
+  }
+  // False when no name has the hash h, so that a text of that hash is surely none; true when
+  // one may have it. The text itself is not needed.
+  bool MayHaveHash(uint64_t h) const {
+    if (slots_.empty()) return false;
+    const size_t mask = slots_.size() - 1;
+    const uint32_t tag = static_cast<uint32_t>(h >> 32);
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+      if (slots_[i].index == 0) return false;
+      if (slots_[i].tag == tag) return true;
+    }
+  }
+
  private:
   struct Slot {
     uint32_t index = 0;  // of the name + 1; 0 for a free slot
     uint32_t tag = 0;    // the hash's upper half, compared before the name
   };
-  static uint64_t Hash(std::string_view text) {
-    uint64_t h = 1469598103934665603ull;  // FNV-1a
-    for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return h;
-  }
+  static uint64_t Hash(std::string_view text) { return HashOf(text); }
   size_t Lookup(std::string_view text, uint64_t h) const {
     if (slots_.empty()) return npos;
     const size_t mask = slots_.size() - 1;
@@ -164,5 +178,28 @@ class NameSet {
   std::vector<Slot> slots_;  // a power of two in size, at most half full
   NameFilter filter_;
 };
+
+// Where a walk met a token that may bear a name: the token, and the hash of its text
+// (NameSet::HashOf) when that text is short enough to lie in the token itself (cheap to read
+// while the walk is there); 0 when it was not taken. Names known only after the walk then
+// pick out their tokens without reading the others again.
+struct Sighting {
+  Token* token;
+  uint64_t hash;
+};
+constexpr size_t kShortText = 12;  // a TokenText holds this many characters in place
+inline Sighting Sight(Token* tok) {
+  const std::string_view text = tok->Text;
+  return {tok, text.size() <= kShortText ? NameSet::HashOf(text) : 0};
+}
+// The tokens of sightings, in order, whose texts as they were seen may be names of names:
+// those of a hash that no name has are left out. A token whose text changed since may be
+// wrongly left out, so the sightings must be of texts that stay as they are.
+inline std::vector<Token*> MayBeNames(const std::vector<Sighting>& sightings, const NameSet& names) {
+  std::vector<Token*> found;
+  for (const Sighting& s : sightings)
+    if (s.hash == 0 || names.MayHaveHash(s.hash)) found.push_back(s.token);
+  return found;
+}
 
 }  // namespace tavlen::passtext
