@@ -266,7 +266,8 @@ void ConvertLinkedLists(Tokens& t) {
   std::vector<Token*> commands;
   std::vector<passtext::Sighting> accesses;
   auto command = [](std::string_view text) { return ListCommand(text); };
-  CollectDeclarations(t, "newlist", lists, command, commands, AccessShape, accesses);
+  auto access = [](const Token* tok) { return AccessShape(tok); };
+  CollectDeclarations(t, "newlist", lists, command, kListCommandShapes, commands, access, accesses);
   if (!lists.names.Empty()) ConvertAccesses(t, lists, passtext::MayBeNames(accesses, lists.names));  // without lists there is no access
   ConvertStatements(t, lists, commands);
 }

@@ -33,6 +33,7 @@ Value ValueAfter(const Token* eq);
 Token* CloseStatement(Tokens& t, Token* after, const std::string& text);
 
 using passtext::IsKeyword;  // the keyword is given in lower case
+using passtext::IsWord;
 // Steps and empties (or clears the text of) the next token of the statement, up to times
 // tokens; false when the statement ended first.
 bool StepEmpty(Tokens& t, int times = 1);
@@ -70,28 +71,33 @@ void CollectDeclaration(Tokens& t, Declared& declared);
 // Collects every declaration made with keyword ("newlist", "newmap") and empties the type
 // that follows the name, so the name is followed directly by the line end. Every identifier
 // for which command (text to command word, "" for none) gives a word goes into commands, in
-// order. The pass changes no token into a command afterwards, so the commands it later finds
-// among these are all those a walk would find. Every identifier for which access(token)
+// order, with identifiers of a long text of a command word's length (commandShapes). The pass
+// changes no token into a command afterwards, so the commands it later finds among these are
+// all those a walk would find. Every identifier for which access(token)
 // holds, as the collecting leaves it, goes into accesses, in order: the tokens that may begin
 // an element access once every name is known (seen with their texts, which no access but a
 // token's own changes while it may still begin one).
 template <class Command, class Access>
 void CollectDeclarations(Tokens& t, std::string_view keyword, Declared& declared, Command command,
-                         std::vector<Token*>& commands, Access access, std::vector<passtext::Sighting>& accesses) {
+                         const passtext::WordShapes& commandShapes, std::vector<Token*>& commands, Access access,
+                         std::vector<passtext::Sighting>& accesses) {
+  // An identifier only: no other token is a command or begins an access.
   auto note = [&](Token* tok) {
-    if (tok->Kind != PBSC_Identifier) return;
-    if (!command(tok->Text).empty()) commands.push_back(tok);
+    // A long text, which lies apart, is told later, when it can be read ahead.
+    const size_t n = tok->Text.size();
+    if (n > passtext::kShortText ? commandShapes.HasLength(n) : !command(tok->Text).empty()) commands.push_back(tok);
     if (access(tok)) accesses.push_back(passtext::Sight(tok));
   };
   t.Reset();
   while (Token* tok = t.StepForward()) {
-    if (!IsKeyword(tok, keyword)) {
+    if (tok->Kind != PBSC_Identifier) continue;
+    if (!IsWord(tok->Text, keyword)) {
       note(tok);
       continue;
     }
     CollectDeclaration(t, declared);
     for (Token* passed = tok;; passed = passed->next()) {
-      note(passed);
+      if (passed->Kind == PBSC_Identifier) note(passed);
       if (passed == t.Current()) break;
     }
   }
@@ -111,11 +117,18 @@ void VisitInOrder(Tokens& t, const std::vector<Token*>& found, Alive alive, Visi
     t.ReturnTo(tok);
     visit(tok);
     // Skip the tokens of found among those that the visit moved over. A token once dead stays
-    // dead, so those are passed by.
+    // dead (a removed one too, which is met no more), so those are passed by; whether the
+    // next one lives is asked once.
     const Token* stop = t.Current();
+    size_t asked = found.size();
+    bool lives = false;
     for (const Token* p = tok; p && p != stop;) {
       p = p->next();
-      while (next < found.size() && found[next] != p && !alive(found[next])) ++next;
+      while (next < found.size() && found[next] != p) {
+        if (asked != next) asked = next, lives = alive(found[next]);
+        if (lives) break;
+        ++next;
+      }
       if (next < found.size() && found[next] == p) ++next;
     }
   }

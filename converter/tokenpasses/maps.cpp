@@ -172,7 +172,8 @@ void ConvertMaps(Tokens& t) {
   std::vector<Token*> commands;
   std::vector<passtext::Sighting> accesses;
   auto command = [](std::string_view text) { return MapCommand(text); };
-  CollectDeclarations(t, "newmap", maps, command, commands, AccessShape, accesses);
+  auto access = [](const Token* tok) { return AccessShape(tok); };
+  CollectDeclarations(t, "newmap", maps, command, kMapCommandShapes, commands, access, accesses);
   if (!maps.names.Empty()) ConvertAccesses(t, maps, passtext::MayBeNames(accesses, maps.names));  // without maps there is no access
   ConvertStatements(t, maps, commands);
 }

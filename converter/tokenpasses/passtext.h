@@ -47,6 +47,8 @@ inline bool IsOther(const Token* token, std::string_view text) {
 constexpr size_t kPrefetchAhead = 8;
 inline void PrefetchAhead(const std::vector<Token*>& found, size_t index) {
   if (index + kPrefetchAhead < found.size()) __builtin_prefetch(found[index + kPrefetchAhead]);
+  // The text of a nearer one, whose token has come in by now: a long text lies apart.
+  if (index + kPrefetchAhead / 2 < found.size()) __builtin_prefetch(found[index + kPrefetchAhead / 2]->Text.data());
 }
 
 // The lengths and first letters of a fixed list of words (lower case, a to z first, shorter
@@ -56,6 +58,8 @@ class WordShapes {
   constexpr WordShapes(std::initializer_list<std::string_view> words) {
     for (std::string_view w : words) byLength_[w.size()] |= uint32_t{1} << (w[0] - 'a');
   }
+  // True when a word has n characters.
+  bool HasLength(size_t n) const { return n < 32 && byLength_[n] != 0; }
   // The length decides first: a text's characters may lie in a block of their own that is
   // not yet in the cache. Only an ASCII letter lowers to a to z (by "| 0x20" as by the
   // ISO-8859-1 rule), so no word is missed.
