@@ -153,6 +153,13 @@ std::string ArrayLoop(const std::string& name, const std::string& bound, const s
          "] = new Array(" + inner + ")";
 }
 
+// A name directly followed by "(": where an array access may stand.
+bool AccessShape(const Token* tok) {
+  if (tok->Kind != PBSC_Identifier) return false;
+  const Token* open = tok->next();
+  return open && passtext::IsChar(open->Text, '(');
+}
+
 }  // namespace
 
 bool ConvertDeclarations(Run& run) {
@@ -317,13 +324,6 @@ bool ConvertStructures(Run& run) {
     }
   }
   return true;
-}
-
-// A name directly followed by "(": where an array access may stand.
-bool AccessShape(const Token* tok) {
-  if (tok->Kind != PBSC_Identifier) return false;
-  const Token* open = tok->next();
-  return open && passtext::IsChar(open->Text, '(');
 }
 
 void ConvertDimArrays(Tokens& t) {

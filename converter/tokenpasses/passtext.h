@@ -2,6 +2,7 @@
 // first character decides most), since every pass asks them of each of millions of tokens.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -133,11 +134,24 @@ class NameSet {
   bool Holds(std::string_view text) const { return Find(text) != npos; }
   bool Empty() const { return names_.empty(); }
 
-  // The hash by which names are placed (FNV-1a).
+  // The hash by which names are placed: eight characters at a time, each step mixed by a
+  // multiplication, so that a short name costs a step or two, not one per character.
   static uint64_t HashOf(std::string_view text) {
-    uint64_t h = 1469598103934665603ull;
-    for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return h;
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+      uint64_t word;
+      std::memcpy(&word, text.data() + i, sizeof word);
+      h = Mix(h ^ word);
+    }
+    if (i < text.size()) {
+      uint64_t word = 0;
+      for (size_t k = 0; i + k < text.size(); ++k) word |= uint64_t{static_cast<unsigned char>(text[i + k])} << (8 * k);
+      h = Mix(h ^ word);
+    }
+    h ^= h >> 29;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 32);
   }
   // False when no name has the hash h, so that a text of that hash is surely none; true when
   // one may have it. The text itself is not needed.
@@ -157,6 +171,10 @@ class NameSet {
     uint32_t tag = 0;    // the hash's upper half, compared before the name
   };
   static uint64_t Hash(std::string_view text) { return HashOf(text); }
+  static uint64_t Mix(uint64_t h) {
+    h *= 0xFF51AFD7ED558CCDull;
+    return h ^ (h >> 32);
+  }
   size_t Lookup(std::string_view text, uint64_t h) const {
     if (slots_.empty()) return npos;
     const size_t mask = slots_.size() - 1;
