@@ -1,6 +1,9 @@
 #include "common/text.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace tavlen {
 
@@ -53,10 +56,35 @@ std::string ReplaceString(std::string_view text, std::string_view what, std::str
   return out;
 }
 
+namespace {
+
+// The bytes of text equal to c, eight at a time: the tokenizer counts the lines of every
+// text it reads, so this runs over each large text several times.
+long CountChar(std::string_view text, char c) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+  const uint64_t pattern = kOnes * static_cast<unsigned char>(c);
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  long n = 0;
+  for (; end - p >= 8; p += 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    const uint64_t x = word ^ pattern;  // a zero byte where c stands
+    // The high bit of each byte that is zero, and of no other byte.
+    const uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
+    n += std::popcount(zero);
+  }
+  for (; p != end; ++p) n += *p == c;
+  return n;
+}
+
+}  // namespace
+
 long CountString(std::string_view text, std::string_view what) {
   if (text.empty() || what.empty()) return 0;
   // One character: a plain count, with no search call per hit.
-  if (what.size() == 1) return static_cast<long>(std::count(text.begin(), text.end(), what[0]));
+  if (what.size() == 1) return CountChar(text, what[0]);
   long n = 0;
   for (size_t pos = text.find(what); pos != std::string_view::npos; pos = text.find(what, pos + what.size())) ++n;
   return n;

@@ -19,5 +19,24 @@ TEST(CountString, CountsNonOverlappingOccurrences) {
   for (const Case& c : cases) EXPECT_EQ(CountString(c.text, c.what), c.count) << c.text << " / " << c.what;
 }
 
+// One character is counted eight bytes at a time: every byte value, next to every other one and
+// at every place of a word and of the bytes after the last whole word, counts exactly.
+TEST(CountString, CountsEveryByteValueAtEveryPlace) {
+  std::string text;
+  for (int i = 0; i < 256 * 3 + 5; ++i) text.push_back(static_cast<char>((i * 167 + i / 256) & 0xFF));
+  for (int c = 0; c < 256; ++c) {
+    const char ch = static_cast<char>(c);
+    for (size_t from : {size_t{0}, size_t{1}, size_t{7}}) {
+      const std::string part = text.substr(from);
+      long expected = 0;
+      for (char x : part) expected += x == ch;
+      ASSERT_EQ(CountString(part, std::string(1, ch)), expected) << "byte " << c << " from " << from;
+    }
+  }
+  EXPECT_EQ(CountString(std::string(19, '\x80'), std::string(1, '\0')), 0);
+  EXPECT_EQ(CountString(std::string(19, '\x8A'), "\n"), 0);
+  EXPECT_EQ(CountString(std::string(19, '\n'), "\n"), 19);
+}
+
 }  // namespace
 }  // namespace tavlen
