@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "common/text.h"
 #include "converter/tokenpasses/passtext.h"
@@ -150,6 +151,13 @@ std::string ArrayLoop(const std::string& name, const std::string& bound, const s
   static const std::string i = "TVL_DimIndex";
   return "for (var " + i + " = 0; " + i + " <= " + bound + "; " + i + " ++) " + name + "[" + i +
          "] = new Array(" + inner + ")";
+}
+
+// A name directly followed by "(": where an array access may stand.
+bool AccessShape(const Token* tok) {
+  if (tok->Kind != PBSC_Identifier) return false;
+  const Token* open = tok->next();
+  return open && passtext::IsChar(open->Text, '(');
 }
 
 }  // namespace
@@ -320,11 +328,19 @@ bool ConvertStructures(Run& run) {
 
 void ConvertDimArrays(Tokens& t) {
   passtext::NameSet arrayNames;
+  // The tokens that may begin an access, as the declarations leave them, in order. No access
+  // makes a token begin one that did not (no text becomes "(", no token an identifier), no
+  // access changes a name's text, and every access goes on right after its name, so visiting
+  // these is a walk over all tokens.
+  std::vector<passtext::Sighting> accesses;
 
-  // Walk 1: the declarations.
+  // The declarations.
   t.Reset();
   while (Token* tok = t.StepForward()) {
-    if (!IsKeyword(*tok, "dim")) continue;
+    if (!IsKeyword(*tok, "dim")) {
+      if (AccessShape(tok)) accesses.push_back(passtext::Sight(tok));
+      continue;
+    }
     Tokens::Empty(*tok);
     Token* nameTok = t.StepForward();
     if (!nameTok) break;
@@ -375,17 +391,23 @@ void ConvertDimArrays(Tokens& t) {
     // alone ("n" of "n+1") would leave the last rows without their inner Array.
     end->Text = declaration + firstSize + ")\n" + ArrayLoop(name, firstSize, innerSize) + "\n";
     end->Kind = PBSC_Other;
+    // The declaration's tokens are as it leaves them now.
+    for (Token* passed = tok;; passed = passed->next()) {
+      if (AccessShape(passed)) accesses.push_back(passtext::Sight(passed));
+      if (passed == t.Current()) break;
+    }
   }
 
-  // Walk 2: element accesses, wherever the name stands; an access inside an index is
-  // converted as the walk reaches it. Without arrays there is none.
+  // Element accesses, wherever the name stands; an access inside an index is converted as
+  // the walk reaches it. Without arrays there is none.
   if (arrayNames.Empty()) return;
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
-    // Only a name followed by "(" is an access; the cheap test goes before the lookup.
-    if (tok->Kind != PBSC_Identifier || !tok->next() || !passtext::IsChar(tok->next()->Text, '(') ||
-        !arrayNames.Holds(tok->Text))
-      continue;
+  const std::vector<Token*> named = passtext::MayBeNames(accesses, arrayNames);
+  std::vector<passtext::Sighting>().swap(accesses);
+  for (size_t next = 0; next < named.size(); ++next) {
+    passtext::PrefetchAhead(named, next);
+    Token* tok = named[next];
+    if (!AccessShape(tok) || !arrayNames.Holds(tok->Text)) continue;
+    t.ReturnTo(tok);
     {
       Token* open = t.StepForward();
       if (ClosingParenthesis(open->next())) {

@@ -36,7 +36,7 @@ Value ValueAfter(const Token* eq) {
   return Value::Single;
 }
 
-void CloseStatement(Tokens& t, Token* after, const std::string& text) {
+Token* CloseStatement(Tokens& t, Token* after, const std::string& text) {
   t.ReturnTo(after);
   while (StepWithin(t)) {
   }
@@ -49,6 +49,7 @@ void CloseStatement(Tokens& t, Token* after, const std::string& text) {
   }
   close->Text = text;
   t.ReturnTo(after);
+  return close;
 }
 
 bool StepEmpty(Tokens& t, int times) {
@@ -116,36 +117,60 @@ using namespace elements;
 using Lists = Declared;
 
 
+// A name directly followed by "()": where an element access may stand.
+bool AccessShape(const Token* tok) {
+  if (tok->Kind != PBSC_Identifier) return false;
+  const Token* open = tok->next();
+  if (!open || !passtext::IsChar(open->Text, '(')) return false;
+  const Token* close = open->next();
+  return close && passtext::IsChar(close->Text, ')');
+}
+
 // lst() reads the current element; lst() = value at the start of a statement assigns it.
-void ConvertAccesses(Tokens& t, const Lists& lists) {
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_Identifier) continue;
-    Token* open = tok->next();
-    if (!open || !passtext::IsChar(open->Text, '(')) continue;
-    Token* close = open->next();
-    if (!close || !passtext::IsChar(close->Text, ')')) continue;
-    if (!lists.Holds(tok->Text)) continue;
-    Token* eq = close->next();
-    Value value = Value::None;
-    // A list declared without a type has no entry and is only ever read.
-    if (!lists.StructureOf(tok->Text).empty() && eq && eq->Text == "=" && StartsStatement(tok)) value = ValueAfter(eq);
-    if (value == Value::None) {
-      tok->Text += ".getData()";
-      StepEmpty(t, 2);
-      continue;
-    }
-    StepEmpty(t, 3);
-    if (value == Value::Single) {
-      Token* v = t.StepForward();
-      eq->Text = ".setData(" + v->Text + ")";
-      Tokens::Empty(*v);
-      t.StepBack();
-    } else {
-      // The value is the whole rest of the statement; its tokens stay for the later passes.
-      eq->Text = ".setData(";
-      CloseStatement(t, eq, ")");
-    }
+// Returns the token that now begins an access of its own because the ")" that closes an
+// assigned expression follows its "(" (as in "lst() = f("); nullptr otherwise.
+Token* ConvertAccess(Tokens& t, const Lists& lists, Token* tok) {
+  if (!AccessShape(tok) || !lists.Holds(tok->Text)) return nullptr;
+  t.ReturnTo(tok);
+  Token* open = tok->next();
+  Token* close = open->next();
+  Token* eq = close->next();
+  Value value = Value::None;
+  // A list declared without a type has no entry and is only ever read.
+  if (!lists.StructureOf(tok->Text).empty() && eq && eq->Text == "=" && StartsStatement(tok)) value = ValueAfter(eq);
+  if (value == Value::None) {
+    tok->Text += ".getData()";
+    StepEmpty(t, 2);
+    return nullptr;
+  }
+  StepEmpty(t, 3);
+  if (value == Value::Single) {
+    Token* v = t.StepForward();
+    eq->Text = ".setData(" + v->Text + ")";
+    Tokens::Empty(*v);
+    return nullptr;
+  }
+  // The value is the whole rest of the statement; its tokens stay for the later passes.
+  eq->Text = ".setData(";
+  const Token* closing = CloseStatement(t, eq, ")");
+  Token* before = closing->prev();
+  return passtext::IsChar(before->Text, '(') ? before->prev() : nullptr;
+}
+
+// The accesses, in the order a walk over every token reaches them. An access skips no
+// token that could begin another (its "(", ")", "=" and a single value cannot), so visiting
+// the collected ones in turn is that walk.
+void ConvertAccesses(Tokens& t, const Lists& lists, const std::vector<Token*>& accesses) {
+  for (size_t next = 0; next < accesses.size();) {
+    passtext::PrefetchAhead(accesses, next);
+    Token* tok = accesses[next++];
+    Token* added = ConvertAccess(t, lists, tok);
+    if (!added) continue;
+    // The accesses before it in the assigned expression come first. None of them begins a
+    // statement, so none assigns and none adds another.
+    for (Token* p = tok->next(); p != added; p = p->next())
+      if (next < accesses.size() && accesses[next] == p) ConvertAccess(t, lists, accesses[next++]);
+    ConvertAccess(t, lists, added);
   }
 }
 
@@ -163,11 +188,11 @@ std::string ArgumentName(const Token* argument) { return ReplaceString(argument-
 
 // The list command that text names, in lower case; "" for none. The length picks the
 // one or two commands it can be.
+constexpr passtext::WordShapes kListCommandShapes = {
+    "newlist",     "addelement",    "listsize",        "clearlist",   "listindex",     "firstelement", "nextelement",
+    "previouselement", "lastelement", "deleteelement", "csort.randomizelist", "selectelement", "foreach"};
 std::string_view ListCommand(std::string_view text) {
-  static constexpr passtext::WordShapes kShapes = {
-      "newlist",     "addelement",    "listsize",        "clearlist",   "listindex",     "firstelement", "nextelement",
-      "previouselement", "lastelement", "deleteelement", "csort.randomizelist", "selectelement", "foreach"};
-  if (!kShapes.MayBe(text)) return {};
+  if (!kListCommandShapes.MayBe(text)) return {};
   std::string_view a, b;
   switch (text.size()) {
     case 7: a = "newlist", b = "foreach"; break;
@@ -239,9 +264,11 @@ void ConvertStatements(Tokens& t, const Lists& lists, const std::vector<Token*>&
 void ConvertLinkedLists(Tokens& t) {
   Lists lists;
   std::vector<Token*> commands;
+  std::vector<passtext::Sighting> accesses;
   auto command = [](std::string_view text) { return ListCommand(text); };
-  CollectDeclarations(t, "newlist", lists, command, commands);
-  if (!lists.names.Empty()) ConvertAccesses(t, lists);  // without lists there is no access
+  auto access = [](const Token* tok) { return AccessShape(tok); };
+  CollectDeclarations(t, "newlist", lists, command, kListCommandShapes, commands, access, accesses);
+  if (!lists.names.Empty()) ConvertAccesses(t, lists, passtext::MayBeNames(accesses, lists.names));  // without lists there is no access
   ConvertStatements(t, lists, commands);
 }
 

@@ -28,10 +28,12 @@ Token* StepWithin(Tokens& t);
 enum class Value { None, Single, Expression };
 Value ValueAfter(const Token* eq);
 // Puts a new token with text before the end of the statement that after belongs to (its
-// line end or comment, or the end of the tokens) and makes after current again.
-void CloseStatement(Tokens& t, Token* after, const std::string& text);
+// line end or comment, or the end of the tokens) and makes after current again; returns the
+// new token.
+Token* CloseStatement(Tokens& t, Token* after, const std::string& text);
 
 using passtext::IsKeyword;  // the keyword is given in lower case
+using passtext::IsWord;
 // Steps and empties (or clears the text of) the next token of the statement, up to times
 // tokens; false when the statement ended first.
 bool StepEmpty(Tokens& t, int times = 1);
@@ -69,50 +71,75 @@ void CollectDeclaration(Tokens& t, Declared& declared);
 // Collects every declaration made with keyword ("newlist", "newmap") and empties the type
 // that follows the name, so the name is followed directly by the line end. Every identifier
 // for which command (text to command word, "" for none) gives a word goes into commands, in
-// order. The pass changes no token into a command afterwards, so the commands it later finds
-// among these are all those a walk would find.
-template <class Command>
+// order, with identifiers of a long text of a command word's length (commandShapes). The pass
+// changes no token into a command afterwards, so the commands it later finds among these are
+// all those a walk would find. Every identifier for which access(token)
+// holds, as the collecting leaves it, goes into accesses, in order: the tokens that may begin
+// an element access once every name is known (seen with their texts, which no access but a
+// token's own changes while it may still begin one).
+template <class Command, class Access>
 void CollectDeclarations(Tokens& t, std::string_view keyword, Declared& declared, Command command,
-                         std::vector<Token*>& commands) {
+                         const passtext::WordShapes& commandShapes, std::vector<Token*>& commands, Access access,
+                         std::vector<passtext::Sighting>& accesses) {
+  // An identifier only: no other token is a command or begins an access.
   auto note = [&](Token* tok) {
-    if (tok->Kind == PBSC_Identifier && !command(tok->Text).empty()) commands.push_back(tok);
+    // A long text, which lies apart, is told later, when it can be read ahead.
+    const size_t n = tok->Text.size();
+    if (n > passtext::kShortText ? commandShapes.HasLength(n) : !command(tok->Text).empty()) commands.push_back(tok);
+    if (access(tok)) accesses.push_back(passtext::Sight(tok));
   };
   t.Reset();
   while (Token* tok = t.StepForward()) {
-    if (!IsKeyword(tok, keyword)) {
+    if (tok->Kind != PBSC_Identifier) continue;
+    if (!IsWord(tok->Text, keyword)) {
       note(tok);
       continue;
     }
     CollectDeclaration(t, declared);
     for (Token* passed = tok;; passed = passed->next()) {
-      note(passed);
+      if (passed->Kind == PBSC_Identifier) note(passed);
       if (passed == t.Current()) break;
     }
   }
 }
 
-// Visits the tokens of commands that still name a command when their turn comes, in order, as
-// a walk over every token would reach them: visit(token, command word) starts with the cursor
-// on the token and leaves it on the last token it handled; a command among the tokens it moved
-// over is not visited.
+// Visits the tokens of found for which alive(token) still holds when their turn comes, in
+// order, as a walk over every token would reach them: visit(token) starts with the cursor on
+// the token and leaves it on the last token it handled; a token among those it moved over is
+// not visited. found must hold every token for which alive could hold when the walk came to it.
+template <class Alive, class Visit>
+void VisitInOrder(Tokens& t, const std::vector<Token*>& found, Alive alive, Visit visit) {
+  size_t next = 0;
+  while (next < found.size()) {
+    passtext::PrefetchAhead(found, next);
+    Token* tok = found[next++];
+    if (!alive(tok)) continue;
+    t.ReturnTo(tok);
+    visit(tok);
+    // Skip the tokens of found among those that the visit moved over. A token once dead stays
+    // dead (a removed one too, which is met no more), so those are passed by; whether the
+    // next one lives is asked once.
+    const Token* stop = t.Current();
+    size_t asked = found.size();
+    bool lives = false;
+    for (const Token* p = tok; p && p != stop;) {
+      p = p->next();
+      while (next < found.size() && found[next] != p) {
+        if (asked != next) asked = next, lives = alive(found[next]);
+        if (lives) break;
+        ++next;
+      }
+      if (next < found.size() && found[next] == p) ++next;
+    }
+  }
+}
+
+// Visits the tokens of commands that still name a command when their turn comes, as
+// VisitInOrder does: visit(token, command word).
 template <class Command, class Visit>
 void VisitCommands(Tokens& t, const std::vector<Token*>& commands, Command command, Visit visit) {
   auto alive = [&](const Token* tok) { return tok->Kind == PBSC_Identifier && !command(tok->Text).empty(); };
-  size_t next = 0;
-  while (next < commands.size()) {
-    Token* tok = commands[next++];
-    if (!alive(tok)) continue;
-    t.ReturnTo(tok);
-    visit(tok, command(tok->Text));
-    // Skip the commands among the tokens that the statement moved over. A token once no
-    // command stays none (a removed token loses its text), so those are passed by.
-    const Token* stop = t.Current();
-    for (const Token* p = tok; p && p != stop;) {
-      p = p->next();
-      while (next < commands.size() && commands[next] != p && !alive(commands[next])) ++next;
-      if (next < commands.size() && commands[next] == p) ++next;
-    }
-  }
+  VisitInOrder(t, commands, alive, [&](Token* tok) { visit(tok, command(tok->Text)); });
 }
 
 }  // namespace elements

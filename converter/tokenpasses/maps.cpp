@@ -25,82 +25,93 @@ Token* MatchingClose(Token* open) {
   return nullptr;
 }
 
+// A name directly followed by "(": where an element access may stand.
+bool AccessShape(const Token* tok) {
+  if (tok->Kind != PBSC_Identifier) return false;
+  const Token* open = tok->next();
+  return open && passtext::IsChar(open->Text, '(');
+}
+
 // m(key) reads an element, m() the current one; either followed by "=" at the start of a
 // statement assigns it. The value is stored as it is, for a map of a structure too: the
-// element is then that structure object.
-void ConvertAccesses(Tokens& t, const Maps& maps) {
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_Identifier) continue;
-    Token* open = tok->next();
-    if (!open || !passtext::IsChar(open->Text, '(') || !maps.Holds(tok->Text)) continue;
-    Token* close = MatchingClose(open);
-    if (!close) continue;
-    const std::string n = tok->Text;
-    Token* eq = close->next();
-    Value value = Value::None;
-    if (eq && eq->Text == "=" && StartsStatement(tok)) value = ValueAfter(eq);
+// element is then that structure object. tok is a name of the maps followed by "("; the
+// cursor is on it and stays on the last token the access handled.
+void ConvertAccess(Tokens& t, Token* tok) {
+  Token* open = tok->next();
+  Token* close = MatchingClose(open);
+  if (!close) return;
+  const std::string n = tok->Text;
+  Token* eq = close->next();
+  Value value = Value::None;
+  if (eq && eq->Text == "=" && StartsStatement(tok)) value = ValueAfter(eq);
 
-    if (close == open->next()) {  // the current element
-      if (value == Value::None) {
-        tok->Text = n + ".getData()";
-        StepClear(t, 2);
-        continue;
-      }
-      const std::string call = n + ".setData(";
-      Tokens::ClearText(*tok);
-      StepClear(t, 3);
-      if (value == Value::Single) {
-        Token* v = t.StepForward();
-        v->Text = call + v->Text + ")";
-      } else {
-        eq->Text = call;
-        CloseStatement(t, eq, ")");
-      }
-      continue;
-    }
-
-    if (close == open->next()->next()) {  // a key of one token
-      const std::string key = open->next()->Text;
-      if (value == Value::None) {
-        tok->Text = n + ".getData2(" + key + ")";
-        StepClear(t, 3);
-        continue;
-      }
-      const std::string call = ".setData2(" + key + ", ";
-      StepClear(t, 4);
-      if (value == Value::Single) {
-        Token* v = t.StepForward();
-        v->Text = call + v->Text + ")";
-      } else {
-        eq->Text = call;
-        CloseStatement(t, eq, ")");
-      }
-      continue;
-    }
-
-    // A key of several tokens stays in place as the call's argument, so that the later
-    // passes still convert it (operators, nested accesses, calls); the walk goes on into it.
+  if (close == open->next()) {  // the current element
     if (value == Value::None) {
-      tok->Text = n + ".getData2(";
-      Tokens::ClearText(*open);
-      continue;
+      tok->Text = n + ".getData()";
+      StepClear(t, 2);
+      return;
     }
-    open->Text = ".setData2(";
-    close->Text = ", ";
-    Tokens::ClearText(*eq);
-    CloseStatement(t, eq, ")");
-    t.ReturnTo(open);
+    const std::string call = n + ".setData(";
+    Tokens::ClearText(*tok);
+    StepClear(t, 3);
+    if (value == Value::Single) {
+      Token* v = t.StepForward();
+      v->Text = call + v->Text + ")";
+    } else {
+      eq->Text = call;
+      CloseStatement(t, eq, ")");
+    }
+    return;
   }
+
+  if (close == open->next()->next()) {  // a key of one token
+    const std::string key = open->next()->Text;
+    if (value == Value::None) {
+      tok->Text = n + ".getData2(" + key + ")";
+      StepClear(t, 3);
+      return;
+    }
+    const std::string call = ".setData2(" + key + ", ";
+    StepClear(t, 4);
+    if (value == Value::Single) {
+      Token* v = t.StepForward();
+      v->Text = call + v->Text + ")";
+    } else {
+      eq->Text = call;
+      CloseStatement(t, eq, ")");
+    }
+    return;
+  }
+
+  // A key of several tokens stays in place as the call's argument, so that the later
+  // passes still convert it (operators, nested accesses, calls); the walk goes on into it.
+  if (value == Value::None) {
+    tok->Text = n + ".getData2(";
+    Tokens::ClearText(*open);
+    return;
+  }
+  open->Text = ".setData2(";
+  close->Text = ", ";
+  Tokens::ClearText(*eq);
+  CloseStatement(t, eq, ")");
+  t.ReturnTo(open);
+}
+
+// The accesses, in the order a walk over every token reaches them. An access makes no token
+// begin one that did not (no text becomes "(" or a name, no token an identifier), so the
+// collected tokens hold every access the walk would find.
+void ConvertAccesses(Tokens& t, const Maps& maps, const std::vector<Token*>& accesses) {
+  auto alive = [&](const Token* tok) { return AccessShape(tok) && maps.Holds(tok->Text); };
+  VisitInOrder(t, accesses, alive, [&](Token* tok) { ConvertAccess(t, tok); });
 }
 
 // The map command that text names, in lower case; "" for none.
+constexpr passtext::WordShapes kMapCommandShapes = {"newmap", "cmap.addmapelement", "cmap.findmapelement",
+                                                    "cmap.mapkey", "cmap.mapsize"};
 std::string_view MapCommand(std::string_view text) {
   static constexpr std::string_view kCommands[] = {"newmap", "cmap.addmapelement", "cmap.findmapelement",
                                                    "cmap.mapkey", "cmap.mapsize"};
-  static constexpr passtext::WordShapes kShapes = {"newmap", "cmap.addmapelement", "cmap.findmapelement",
-                                                   "cmap.mapkey", "cmap.mapsize"};
-  if (!kShapes.MayBe(text)) return {};
+  if (!kMapCommandShapes.MayBe(text)) return {};
   for (std::string_view command : kCommands)
     if (passtext::IsWord(text, command)) return command;
   return {};
@@ -159,9 +170,11 @@ void ConvertStatements(Tokens& t, const Maps& maps, const std::vector<Token*>& c
 void ConvertMaps(Tokens& t) {
   Maps maps;
   std::vector<Token*> commands;
+  std::vector<passtext::Sighting> accesses;
   auto command = [](std::string_view text) { return MapCommand(text); };
-  CollectDeclarations(t, "newmap", maps, command, commands);
-  if (!maps.names.Empty()) ConvertAccesses(t, maps);  // without maps there is no access
+  auto access = [](const Token* tok) { return AccessShape(tok); };
+  CollectDeclarations(t, "newmap", maps, command, kMapCommandShapes, commands, access, accesses);
+  if (!maps.names.Empty()) ConvertAccesses(t, maps, passtext::MayBeNames(accesses, maps.names));  // without maps there is no access
   ConvertStatements(t, maps, commands);
 }
 

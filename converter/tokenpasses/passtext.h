@@ -2,6 +2,7 @@
 // first character decides most), since every pass asks them of each of millions of tokens.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -42,6 +43,15 @@ inline bool IsOther(const Token* token, std::string_view text) {
   return true;
 }
 
+// Asks for the tokens of found from index ahead on to be read into the cache: tokens visited
+// in list order lie far apart, and reading one is a wait for memory unless asked for early.
+constexpr size_t kPrefetchAhead = 8;
+inline void PrefetchAhead(const std::vector<Token*>& found, size_t index) {
+  if (index + kPrefetchAhead < found.size()) __builtin_prefetch(found[index + kPrefetchAhead]);
+  // The text of a nearer one, whose token has come in by now: a long text lies apart.
+  if (index + kPrefetchAhead / 2 < found.size()) __builtin_prefetch(found[index + kPrefetchAhead / 2]->Text.data());
+}
+
 // The lengths and first letters of a fixed list of words (lower case, a to z first, shorter
 // than 32): a quick test before a text is compared with each of them.
 class WordShapes {
@@ -49,6 +59,8 @@ class WordShapes {
   constexpr WordShapes(std::initializer_list<std::string_view> words) {
     for (std::string_view w : words) byLength_[w.size()] |= uint32_t{1} << (w[0] - 'a');
   }
+  // True when a word has n characters.
+  bool HasLength(size_t n) const { return n < 32 && byLength_[n] != 0; }
   // The length decides first: a text's characters may lie in a block of their own that is
   // not yet in the cache. Only an ASCII letter lowers to a to z (by "| 0x20" as by the
   // ISO-8859-1 rule), so no word is missed.
@@ -122,15 +134,46 @@ class NameSet {
   bool Holds(std::string_view text) const { return Find(text) != npos; }
   bool Empty() const { return names_.empty(); }
 
+  // The hash by which names are placed: eight characters at a time, each step mixed by a
+  // multiplication, so that a short name costs a step or two, not one per character.
+  static uint64_t HashOf(std::string_view text) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+      uint64_t word;
+      std::memcpy(&word, text.data() + i, sizeof word);
+      h = Mix(h ^ word);
+    }
+    if (i < text.size()) {
+      uint64_t word = 0;
+      for (size_t k = 0; i + k < text.size(); ++k) word |= uint64_t{static_cast<unsigned char>(text[i + k])} << (8 * k);
+      h = Mix(h ^ word);
+    }
+    h ^= h >> 29;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 32);
+  }
+  // False when no name has the hash h, so that a text of that hash is surely none; true when
+  // one may have it. The text itself is not needed.
+  bool MayHaveHash(uint64_t h) const {
+    if (slots_.empty()) return false;
+    const size_t mask = slots_.size() - 1;
+    const uint32_t tag = static_cast<uint32_t>(h >> 32);
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+      if (slots_[i].index == 0) return false;
+      if (slots_[i].tag == tag) return true;
+    }
+  }
+
  private:
   struct Slot {
     uint32_t index = 0;  // of the name + 1; 0 for a free slot
     uint32_t tag = 0;    // the hash's upper half, compared before the name
   };
-  static uint64_t Hash(std::string_view text) {
-    uint64_t h = 1469598103934665603ull;  // FNV-1a
-    for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return h;
+  static uint64_t Hash(std::string_view text) { return HashOf(text); }
+  static uint64_t Mix(uint64_t h) {
+    h *= 0xFF51AFD7ED558CCDull;
+    return h ^ (h >> 32);
   }
   size_t Lookup(std::string_view text, uint64_t h) const {
     if (slots_.empty()) return npos;
@@ -157,5 +200,28 @@ class NameSet {
   std::vector<Slot> slots_;  // a power of two in size, at most half full
   NameFilter filter_;
 };
+
+// Where a walk met a token that may bear a name: the token, and the hash of its text
+// (NameSet::HashOf) when that text is short enough to lie in the token itself (cheap to read
+// while the walk is there); 0 when it was not taken. Names known only after the walk then
+// pick out their tokens without reading the others again.
+struct Sighting {
+  Token* token;
+  uint64_t hash;
+};
+constexpr size_t kShortText = 12;  // a TokenText holds this many characters in place
+inline Sighting Sight(Token* tok) {
+  const std::string_view text = tok->Text;
+  return {tok, text.size() <= kShortText ? NameSet::HashOf(text) : 0};
+}
+// The tokens of sightings, in order, whose texts as they were seen may be names of names:
+// those of a hash that no name has are left out. A token whose text changed since may be
+// wrongly left out, so the sightings must be of texts that stay as they are.
+inline std::vector<Token*> MayBeNames(const std::vector<Sighting>& sightings, const NameSet& names) {
+  std::vector<Token*> found;
+  for (const Sighting& s : sightings)
+    if (s.hash == 0 || names.MayHaveHash(s.hash)) found.push_back(s.token);
+  return found;
+}
 
 }  // namespace tavlen::passtext

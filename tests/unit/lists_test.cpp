@@ -85,6 +85,11 @@ TEST(LinkedLists, AssignmentOnlyAtTheStartOfAStatement) {
       {"lst() = a + b", J({"lst", "", "", ".setData(", "a", "+", "b", ")"})},
       {"lst() = a + b ; sum\ny = 1", J({"lst", "", "", ".setData(", "a", "+", "b", ")", "; sum", "\n", "y", "=", "1"})},
       {"lst() = lst() + 1", J({"lst", "", "", ".setData(", "lst.getData()", "", "", "+", "1", ")"})},
+      // The ")" that closes the value completes a read of the list left open at its end,
+      // after the reads before it.
+      {"lst() = lst() + lst(", J({"lst", "", "", ".setData(", "lst.getData()", "", "", "+", "lst.getData()", "", ""})},
+      {"lst() = f(lst(\nx = lst()", J({"lst", "", "", ".setData(", "f", "(", "lst.getData()", "", "", "\n", "x", "=",
+                                       "lst.getData()", "", ""})},
   };
   for (const Case& c : cases) EXPECT_EQ(Lists(decl + c.source), declared + c.expected) << c.source;
 }

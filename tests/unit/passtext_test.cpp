@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace tavlen::passtext {
 namespace {
@@ -42,6 +44,31 @@ TEST(PassText, NameSetKeepsIndexesThroughGrowth) {
   EXPECT_FALSE(set.Holds("ITEMS"));
   EXPECT_FALSE(set.Holds("item"));
   EXPECT_FALSE(set.Empty());
+}
+
+// Sightings of texts picked out by the names known later: every name's token is kept, in
+// order, a long text (not hashed when seen) too; most other texts are left out.
+TEST(PassText, SightingsKeepEveryTokenOfAName) {
+  NameSet names;
+  for (int i = 0; i < 3000; ++i) names.Insert("grid" + std::to_string(i));
+  names.Insert("");
+  names.Insert("a_name_longer_than_twelve");
+  Tokens t;
+  t.Refill("grid7 Len grid2999 a_name_longer_than_twelve grid3000 Str another_long_text");
+  std::vector<Sighting> seen;
+  for (Token* tok = t.First(); tok; tok = tok->next()) seen.push_back(Sight(tok));
+  Token* empty = t.First();  // the empty text is a name as well
+  Tokens::ClearText(*empty);
+  seen.insert(seen.begin(), Sight(empty));
+  std::vector<std::string> kept;
+  for (Token* tok : MayBeNames(seen, names)) kept.emplace_back(tok->Text);
+  for (const char* name : {"", "grid2999", "a_name_longer_than_twelve", "another_long_text"})
+    EXPECT_NE(std::find(kept.begin(), kept.end(), name), kept.end()) << name;
+  EXPECT_EQ(kept[0], "");
+  EXPECT_LT(std::find(kept.begin(), kept.end(), "grid2999"), std::find(kept.begin(), kept.end(), "a_name_longer_than_twelve"));
+  for (const char* none : {"Len", "grid3000", "Str"}) EXPECT_EQ(std::find(kept.begin(), kept.end(), none), kept.end()) << none;
+  EXPECT_TRUE(names.MayHaveHash(NameSet::HashOf("grid123")));
+  EXPECT_FALSE(NameSet().MayHaveHash(NameSet::HashOf("")));
 }
 
 }  // namespace
