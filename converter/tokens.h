@@ -39,11 +39,11 @@ struct alignas(kTokenAlign) Token {
   // that is a branch, which the processor predicts, so a walk goes on to the likely neighbour
   // while the link is still being read instead of waiting for it.
   Token* next() const noexcept {  // nullptr at the end of the list
-    if (next_ == kToNeighbour) return const_cast<Token*>(this) + 1;
+    if (next_ == kToNeighbour) return At(kToNeighbour);
     return At(next_);
   }
   Token* prev() const noexcept {  // nullptr at its front
-    if (prev_ == -kToNeighbour) return const_cast<Token*>(this) - 1;
+    if (prev_ == -kToNeighbour) return At(-kToNeighbour);
     return At(prev_);
   }
 
