@@ -54,38 +54,40 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
 }
 
-std::string RemoveMacroAndCommentBlocks(Run&, const std::string& code) {
-  std::string out;
-  out.reserve(code.size() + 1);
+std::string RemoveMacroAndCommentBlocks(Run& run, const std::string& code) {
+  return RemoveMacroAndCommentBlocks(run, std::string(code));
+}
+
+std::string RemoveMacroAndCommentBlocks(Run&, std::string&& code) {
+  // The source as read may end without a line end; that last line is kept, as if it had one.
+  if (!code.empty() && code.back() != '\n') code += '\n';
+  scan::LinesInPlace out(code);
   bool skipping = false;
-  // The source as read may end without a line end; that last line is kept.
-  ForEachLine(code, true, [&](std::string_view raw) {
+  ForEachLine(out.Text(), false, [&](std::string_view raw) {
     std::string_view line = scan::TrimBlanks(raw);
     if (KeyStartsWith(line, "tvl_converter_begin_comment") || KeyStartsWith(line, "macro")) {
       skipping = true;
     } else if (KeyStartsWith(line, "tvl_converter_end_comment") || KeyStartsWith(line, "endmacro")) {
       skipping = false;
     } else if (!line.empty() && !skipping) {
-      out += line;
-      out += '\n';
+      out.Add(line);
     }
   });
-  return out;
+  out.Finish();
+  return std::move(code);
 }
 
-std::string ResolveIncludes(Run& run, const std::string& code) {
+std::string ResolveIncludes(Run& run, const std::string& code) { return ResolveIncludes(run, std::string(code)); }
+
+std::string ResolveIncludes(Run& run, std::string&& code) {
   struct Include {
     const std::string* Content;  // the file's text (CR LF as LF), or "" for a keyword without a name
     int Line;
   };
   static const std::string kNothing;
-  // CR LF reads as LF; a code without CR is read where it is.
-  std::string without_cr;
-  std::string_view text = code;
-  if (code.find('\r') != std::string::npos) {
-    without_cr = ReplaceString(code, "\r\n", "\n");
-    text = without_cr;
-  }
+  // CR LF reads as LF.
+  scan::DropCrBeforeLf(code);
+  const std::string_view text = code;
   std::vector<Include> includes;
   std::unordered_map<std::string, std::string> texts;  // path -> text, for this pass only
   const std::string folder = IncludeFolder(run);
@@ -140,8 +142,9 @@ std::string ResolveIncludes(Run& run, const std::string& code) {
 namespace {
 
 // Token texts, each followed by a blank, written into out's own storage. The storage is
-// sized once up front (grown only if the texts need more) and cut to what was written by
-// Finish; a short text is copied in one fixed-size move.
+// reserved once up front (grown only if the texts need more); its size runs a little ahead of
+// what is written, so that no more of it is touched than the texts fill, and is cut to what
+// was written by Finish. A short text is copied in one fixed-size move.
 class SpacedTexts {
  public:
   // read: the text that Add's texts are views into, as a rule.
@@ -149,9 +152,8 @@ class SpacedTexts {
       : out_(out),
         read_(reinterpret_cast<uintptr_t>(read.data())),
         movable_(read.size() >= kShort ? read.size() - kShort + 1 : 0) {
-    out_.resize(expected + kSlack);
-    at_ = out_.data();
-    end_ = at_ + out_.size();
+    out_.reserve(expected + kSlack);
+    at_ = end_ = out_.data();
   }
 
   void Add(std::string_view text) {
@@ -179,9 +181,12 @@ class SpacedTexts {
  private:
   static constexpr size_t kShort = 16;
   static constexpr size_t kSlack = kShort + 1;  // room for a fixed-size move and a blank
+  static constexpr size_t kAhead = size_t{1} << 20;
   void Grow(size_t more) {
     const size_t used = static_cast<size_t>(at_ - out_.data());
-    out_.resize(std::max(out_.size() * 2, used + more + kSlack));
+    const size_t needed = used + more + kSlack;
+    if (needed > out_.capacity()) out_.reserve(std::max(out_.capacity() * 2, needed));
+    out_.resize(std::min(out_.capacity(), needed + kAhead));
     at_ = out_.data() + used;
     end_ = out_.data() + out_.size();
   }
@@ -290,7 +295,9 @@ std::string ConvertDataSections(Run&, const std::string& code) {
   return body;
 }
 
-std::string StripDataSections(Run& run, const std::string& code) {
+std::string StripDataSections(Run& run, const std::string& code) { return StripDataSections(run, std::string(code)); }
+
+std::string StripDataSections(Run& run, std::string&& code) {
   // The files of IncludeBinary: the token after the keyword, when it is a string.
   bool after_keyword = false;
   WalkLinesHolding(code, {"includebinary"}, [&](std::string_view token, TokenKind kind, int) {
@@ -303,21 +310,21 @@ std::string StripDataSections(Run& run, const std::string& code) {
     return after_keyword;
   });
 
-  std::string out;
-  out.reserve(code.size());
+  // The lines that stay, written over the text once the walk above has read it.
+  scan::LinesInPlace out(code);
   bool skipping = false;
-  ForEachLine(code, false, [&](std::string_view raw) {
+  ForEachLine(out.Text(), false, [&](std::string_view raw) {
     std::string_view line = scan::TrimBlanks(raw);
     if (KeyStartsWith(line, "datasection")) {
       skipping = true;
     } else if (KeyStartsWith(line, "enddatasection")) {
       skipping = false;
     } else if (!line.empty() && !skipping) {
-      out += line;
-      out += '\n';
+      out.Add(line);
     }
   });
-  return out;
+  out.Finish();
+  return std::move(code);
 }
 
 void AnalyzeCompilerInfos(Run& run, const std::string& code) {
