@@ -371,7 +371,8 @@ std::string FinishMarkedJavaScript(std::string&& js) {
   for (bool more = read(token); more; token = next) {
     more = read(next);
     if (token.kind == PBSC_NewLine) {
-      script.AddText(token.text);
+      if (token.text.size() == 1 && token.text[0] == '\n') script.LineEnd();  // the text of every NewLine
+      else script.AddText(token.text);
       continue;
     }
     script.Add(token.text, token.in_source);
