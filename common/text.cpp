@@ -1,6 +1,7 @@
 #include "common/text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -57,30 +58,24 @@ std::string ReplaceString(std::string_view text, std::string_view what, std::str
 
 namespace {
 
-// The bytes of text that equal c, eight at a time: every tokenizer counts the lines of its
-// whole text, so this runs over each large text once per pass.
-long CountByte(std::string_view text, char c) {
-  constexpr uint64_t kOnes = 0x0101010101010101u, kLow7 = 0x7F7F7F7F7F7F7F7Fu, kEvenBytes = 0x00FF00FF00FF00FFu;
+// The bytes of text equal to c, eight at a time: the tokenizer counts the lines of every
+// text it reads, so this runs over each large text several times.
+long CountChar(std::string_view text, char c) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
   const uint64_t pattern = kOnes * static_cast<unsigned char>(c);
   const char* p = text.data();
-  size_t words = text.size() / 8;
+  const char* const end = p + text.size();
   long n = 0;
-  while (words > 0) {
-    // Each byte lane of lanes counts up to 255 hits before the lanes are added up.
-    const size_t batch = words < 255 ? words : 255;
-    uint64_t lanes = 0;
-    for (size_t i = 0; i < batch; ++i, p += 8) {
-      uint64_t w;
-      std::memcpy(&w, p, 8);
-      w ^= pattern;  // a byte equal to c is now zero
-      const uint64_t nonzero = (((w & kLow7) + kLow7) | w) & ~kLow7;  // the top bit of each non-zero byte
-      lanes += (~nonzero >> 7) & kOnes;
-    }
-    const uint64_t pairs = (lanes & kEvenBytes) + ((lanes >> 8) & kEvenBytes);
-    n += static_cast<long>((pairs * 0x0001000100010001u) >> 48);
-    words -= batch;
+  for (; end - p >= 8; p += 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    const uint64_t x = word ^ pattern;  // a zero byte where c stands
+    // The high bit of each byte that is zero, and of no other byte.
+    const uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
+    n += std::popcount(zero);
   }
-  for (const char* end = text.data() + text.size(); p != end; ++p) n += *p == c;
+  for (; p != end; ++p) n += *p == c;
   return n;
 }
 
@@ -88,7 +83,8 @@ long CountByte(std::string_view text, char c) {
 
 long CountString(std::string_view text, std::string_view what) {
   if (text.empty() || what.empty()) return 0;
-  if (what.size() == 1) return CountByte(text, what[0]);
+  // One character: a plain count, with no search call per hit.
+  if (what.size() == 1) return CountChar(text, what[0]);
   long n = 0;
   for (size_t pos = text.find(what); pos != std::string_view::npos; pos = text.find(what, pos + what.size())) ++n;
   return n;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "converter/tokenpasses/lines.h"
 #include "converter/tokenpasses/passtext.h"
 
 namespace tavlen {
@@ -44,15 +45,15 @@ void RewriteComparison(Token& tok) {
   }
 }
 
-// Collects the tokens after the current one up to the end of the header, each first given
-// the comparison rewrite. The last token of the header is current afterwards.
-void CollectCondition(Tokens& t, std::string& text) {
-  while (Token* next = t.NextToken()) {
-    if (IsHeaderEnd(*next)) break;
-    Token* tok = t.StepForward();
+// Collects the tokens after tok up to the end of the header, each first given the comparison
+// rewrite. Gives the last token of the header (tok itself when no token follows it there).
+Token* CollectCondition(Token* tok, std::string& text) {
+  for (Token* next = tok->next(); next && !IsHeaderEnd(*next); next = tok->next()) {
+    tok = next;
     RewriteComparison(*tok);
     Collect(text, *tok);
   }
+  return tok;
 }
 
 // The value of a Select block that has a range Case ("Case 1 To 5"): the header keeps it
@@ -136,30 +137,6 @@ void ConvertForHeader(Tokens& t, Token& forTok) {
 }
 
 }  // namespace
-
-void ConvertIfBlocks(Tokens& t) {
-  bool conditionOpen = false;
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
-    if (IsKeyword(*tok, "if")) {
-      tok->Text = "if (";
-      conditionOpen = true;
-    } else if (IsKeyword(*tok, "elseif")) {
-      tok->Text = "} else if (";
-      conditionOpen = true;
-    } else if (IsKeyword(*tok, "else")) {
-      tok->Text = "} else {";
-    } else if (IsKeyword(*tok, "endif")) {
-      SetChar(tok->Text, '}');
-      conditionOpen = false;
-    } else if (conditionOpen && IsHeaderEnd(*tok)) {
-      if (tok->prev()) tok->prev()->Text += ") {";
-      conditionOpen = false;
-    } else if (conditionOpen && tok->Kind == PBSC_Other) {
-      RewriteComparison(*tok);
-    }
-  }
-}
 
 void ConvertSelectBlocks(Tokens& t) {
   // The texts. A Case with several values becomes one JavaScript label per value
@@ -248,40 +225,44 @@ void ConvertSelectBlocks(Tokens& t) {
   }
 }
 
-void ConvertForLoops(Tokens& t) {
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
-    if (IsKeyword(*tok, "for")) {
-      ConvertForHeader(t, *tok);
-    } else if (IsKeyword(*tok, "next")) {
-      // Next and the rest of its line (a variable name, a comment) leave only "}".
-      Tokens::Empty(*tok);
-      while (Token* next = t.NextToken()) {
-        if (next->Kind == PBSC_NewLine) break;
-        Tokens::Empty(*t.StepForward());
-      }
-      SetChar(t.Current()->Text, '}');
+namespace {
+
+// For or Next at tok, the walk's current token: the header or the line is rewritten, and the
+// walk goes on after it. Only the tokens from tok on change.
+void ForLoopAt(Tokens& t, Token* tok) {
+  if (IsKeyword(*tok, "for")) {
+    ConvertForHeader(t, *tok);
+  } else if (IsKeyword(*tok, "next")) {
+    // Next and the rest of its line (a variable name, a comment) leave only "}".
+    Tokens::Empty(*tok);
+    while (Token* next = t.NextToken()) {
+      if (next->Kind == PBSC_NewLine) break;
+      Tokens::Empty(*t.StepForward());
     }
+    SetChar(t.Current()->Text, '}');
   }
 }
 
-void ConvertWhileLoops(Tokens& t) {
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
+// While, Repeat and If each read and change only the tokens of one line (If also reads the
+// line end that closes its condition), so each can run line by line: over the tokens from
+// first up to, not including, stop (a NewLine token, or nullptr for the end of the list).
+
+void WhileLoopsIn(Token* first, Token* stop) {
+  for (Token* tok = first; tok != stop; tok = tok->next()) {
     if (IsKeyword(*tok, "while")) {
       std::string condition = "while (";
       Tokens::Empty(*tok);
-      CollectCondition(t, condition);
+      Token* last = CollectCondition(tok, condition);
       tok->Text = condition + ") {";
+      tok = last;
     } else if (IsKeyword(*tok, "wend")) {
       SetChar(tok->Text, '}');
     }
   }
 }
 
-void ConvertRepeatLoops(Tokens& t) {
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
+void RepeatLoopsIn(Token* first, Token* stop) {
+  for (Token* tok = first; tok != stop; tok = tok->next()) {
     if (IsKeyword(*tok, "repeat")) {
       tok->Text = "do {";
     } else if (IsKeyword(*tok, "forever")) {
@@ -289,10 +270,67 @@ void ConvertRepeatLoops(Tokens& t) {
     } else if (IsKeyword(*tok, "until")) {
       std::string condition;
       Tokens::Empty(*tok);
-      CollectCondition(t, condition);
-      t.Current()->Text = " } while ( !(" + condition + ") );";
+      Token* last = CollectCondition(tok, condition);
+      last->Text = " } while ( !(" + condition + ") );";
+      tok = last;
     }
   }
+}
+
+// The line end stop is read too: it closes a condition left open.
+void IfBlocksIn(Token* first, Token* stop) {
+  bool conditionOpen = false;
+  for (Token* tok = first; tok; tok = tok->next()) {
+    if (IsKeyword(*tok, "if")) {
+      tok->Text = "if (";
+      conditionOpen = true;
+    } else if (IsKeyword(*tok, "elseif")) {
+      tok->Text = "} else if (";
+      conditionOpen = true;
+    } else if (IsKeyword(*tok, "else")) {
+      tok->Text = "} else {";
+    } else if (IsKeyword(*tok, "endif")) {
+      SetChar(tok->Text, '}');
+      conditionOpen = false;
+    } else if (conditionOpen && IsHeaderEnd(*tok)) {
+      if (tok->prev()) tok->prev()->Text += ") {";
+      conditionOpen = false;
+    } else if (conditionOpen && tok->Kind == PBSC_Other) {
+      RewriteComparison(*tok);
+    }
+    if (tok == stop) return;
+  }
+}
+
+}  // namespace
+
+void ConvertForLoops(Tokens& t) {
+  t.Reset();
+  while (Token* tok = t.StepForward()) ForLoopAt(t, tok);
+}
+
+void ConvertWhileLoops(Tokens& t) { OverLines(t, WhileLoopsIn); }
+void ConvertRepeatLoops(Tokens& t) { OverLines(t, RepeatLoopsIn); }
+void ConvertIfBlocks(Tokens& t) { OverLines(t, IfBlocksIn); }
+
+void ConvertLoopsAndIfBlocks(Tokens& t) {
+  // The For walk changes only tokens from its current one on: a line end it reaches closes a
+  // line that it is done with, and the line passes take that line then.
+  Token* first = t.First();
+  t.Reset();
+  while (Token* tok = t.StepForward()) {
+    if (tok->Kind != PBSC_NewLine) {
+      ForLoopAt(t, tok);
+      continue;
+    }
+    WhileLoopsIn(first, tok);
+    RepeatLoopsIn(first, tok);
+    IfBlocksIn(first, tok);
+    first = tok->next();
+  }
+  WhileLoopsIn(first, nullptr);
+  RepeatLoopsIn(first, nullptr);
+  IfBlocksIn(first, nullptr);
 }
 
 }  // namespace tavlen

@@ -1,5 +1,5 @@
 // The block statements of PureBasic as JavaScript blocks: If, Select, For, While, Repeat.
-// Each pass walks the token list from the start and rewrites it in place.
+// Each pass rewrites the token list in place.
 #pragma once
 
 #include "converter/tokens.h"
@@ -16,5 +16,8 @@ void ConvertForLoops(Tokens& tokens);
 void ConvertWhileLoops(Tokens& tokens);
 // Repeat / Until / ForEver to "do {" and "} while (...);".
 void ConvertRepeatLoops(Tokens& tokens);
+// ConvertForLoops, ConvertWhileLoops, ConvertRepeatLoops and ConvertIfBlocks in that order, in
+// one walk: the same list as each of them over the whole list in turn.
+void ConvertLoopsAndIfBlocks(Tokens& tokens);
 
 }  // namespace tavlen

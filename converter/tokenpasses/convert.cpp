@@ -1,5 +1,6 @@
 #include "converter/tokenpasses/convert.h"
 
+#include <climits>
 #include <string_view>
 #include <type_traits>
 
@@ -9,6 +10,7 @@
 #include "converter/tokenpasses/controlflow.h"
 #include "converter/tokenpasses/declarations.h"
 #include "converter/tokenpasses/framework.h"
+#include "converter/tokenpasses/lines.h"
 #include "converter/tokenpasses/lists.h"
 #include "converter/tokenpasses/maps.h"
 #include "converter/tokenpasses/procedures.h"
@@ -57,6 +59,12 @@ bool TakesExpression(std::string_view word) {
   return false;
 }
 
+// A line end after one of these goes, joining the lines.
+bool IsContinuation(const TokenText& before) {
+  return before == "," || before == "+" || before == "|" || passtext::IsWord(before, "and") ||
+         passtext::IsWord(before, "or") || passtext::IsWord(before, "xor");
+}
+
 // Adapts a pass of any of the three shapes to a link of the chain.
 template <auto Pass>
 bool Link(Run& run) {
@@ -83,19 +91,8 @@ bool WithFramework(Run& run) {
 
 // The chain, in the order of its work; a pass that stops the conversion gives false.
 constexpr TokenPass kChain[] = {
-    {"ColonSplit", Link<ColonSplit>},
-    {"LineContinuation", Link<LineContinuation>},
-    {"ConstantTexts", Link<ConstantTexts>},
-    {"PointerAndStringSuffixes", Link<PointerAndStringSuffixes>},
-    {"DebuggerStatement", Link<DebuggerStatement>},
-    {"DeclareLines", Link<DeclareLines>},
-    {"BoolRemoval", Link<BoolRemoval>},
-    {"IncrementStatements", Link<IncrementStatements>},
-    {"StringBackslashes", Link<StringBackslashes>},
-    {"DebuggerSwitches", Link<DebuggerSwitches>},
-    {"HexadecimalNumbers", Link<HexadecimalNumbers>},
-    {"CharacterConstants", Link<CharacterConstants>},
-    {"TypeSuffixes", Link<TypeSuffixes>},
+    // ColonSplit, LineContinuation and the passes from ConstantTexts to TypeSuffixes, in one walk.
+    {"LinePasses", Link<LinePasses>},
     {"MapFrameworkNames", WithFramework<SqliteFrameworkSource, MapFrameworkNames>},
     {"ConvertDeclarations", Link<ConvertDeclarations>},  // false stops the conversion
     {"ConvertStaticVariables", Link<ConvertStaticVariables>},
@@ -107,14 +104,10 @@ constexpr TokenPass kChain[] = {
     {"ConvertMaps", Link<ConvertMaps>},
     {"StructuredVariables", Link<StructuredVariables>},
     {"ConvertProcedures", Link<ConvertProcedures>},
-    {"ConvertDebug", Link<ConvertDebug>},
-    {"RemoveAddressOperators", Link<RemoveAddressOperators>},
-    {"ConvertComments", Link<ConvertComments>},
-    {"KeywordsAndOperators", Link<KeywordsAndOperators>},
-    {"ConvertForLoops", Link<ConvertForLoops>},
-    {"ConvertWhileLoops", Link<ConvertWhileLoops>},
-    {"ConvertRepeatLoops", Link<ConvertRepeatLoops>},
-    {"ConvertIfBlocks", Link<ConvertIfBlocks>},
+    // ConvertDebug, RemoveAddressOperators, ConvertComments and KeywordsAndOperators, in one walk.
+    {"DebugAddressesCommentsAndKeywords", Link<DebugAddressesCommentsAndKeywords>},
+    // ConvertForLoops, ConvertWhileLoops, ConvertRepeatLoops and ConvertIfBlocks, in one walk.
+    {"ConvertLoopsAndIfBlocks", Link<ConvertLoopsAndIfBlocks>},
 };
 
 }  // namespace
@@ -162,136 +155,187 @@ void LineContinuation(Tokens& t) {
   t.Reset();
   while (Token* tok = t.StepForward()) {
     if (tok->Kind != PBSC_NewLine || !tok->prev()) continue;
-    const TokenText& before = tok->prev()->Text;
     // Deleting makes the token before current, so a run of line ends all goes.
-    if (before == "," || before == "+" || before == "|" || passtext::IsWord(before, "and") ||
-        passtext::IsWord(before, "or") || passtext::IsWord(before, "xor"))
-      t.Delete();
+    if (IsContinuation(tok->prev()->Text)) t.Delete();
   }
 }
 
-void ConstantTexts(Tokens& t) {
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_Identifier || tok->Text.empty() || tok->Text[0] != '#') continue;
-    for (const ConstantRow& row : kConstants) {
-      if (passtext::IsWord(tok->Text, row.Name)) {
-        tok->Text = row.Js;
-        break;
+namespace {
+
+// The passes from ConstantTexts to TypeSuffixes each read and change only the tokens of one
+// line, from the token after a line end up to the next one, and at most read the line end
+// before it; none changes a line end or the shape of the list. So a pass gives the same over
+// the whole list as line by line, and all of them can run on one line before the next: the
+// line stays in the cache, and the long list is walked once for all of them.
+// Each pass is a step on one token, which the pass takes over a line (first up to, not
+// including, stop: a NewLine token or nullptr for the end of the list).
+
+void ConstantTextAt(Token* tok) {
+  if (tok->Kind != PBSC_Identifier || tok->Text.empty() || tok->Text[0] != '#') return;
+  for (const ConstantRow& row : kConstants) {
+    if (passtext::IsWord(tok->Text, row.Name)) {
+      tok->Text = row.Js;
+      return;
+    }
+  }
+}
+
+void PointerAndStringSuffixAt(Token* tok) {
+  if (tok->Kind != PBSC_Identifier) return;
+  if (!tok->Text.empty() && tok->Text.front() == '*') tok->Text.erase(0, 1);
+  if (!tok->Text.empty() && tok->Text.back() == '$') tok->Text.pop_back();
+}
+
+void DebuggerStatementAt(Token* tok) {
+  if (tok->Kind == PBSC_Identifier && passtext::IsWord(tok->Text, "calldebugger")) tok->Text = "debugger";
+}
+
+// True when tok begins a Declare: it and the rest of its line are emptied.
+bool DeclareLineAt(Token* tok, Token* stop) {
+  if (tok->Kind != PBSC_Identifier || !passtext::IsWord(tok->Text, "declare")) return false;
+  for (; tok != stop; tok = tok->next()) Tokens::Empty(*tok);
+  return true;
+}
+
+void BoolRemovalAt(Token* tok, Token* stop) {
+  if (tok->Kind != PBSC_Identifier || !passtext::IsWord(tok->Text, "bool")) return;
+  Tokens::Empty(*tok);
+  // What Bool encloses is a comparison: its "=" and "<>" are JavaScript's "==" and "!=", so
+  // that Bool(a = b) compares instead of assigning b to a.
+  if (!IsOther(tok->next(), "(")) return;
+  int depth = 0;
+  for (Token* e = tok->next(); e != stop; e = e->next()) {
+    if (IsOther(e, "(")) {
+      ++depth;
+    } else if (IsOther(e, ")")) {
+      if (--depth == 0) break;
+    } else if (IsOther(e, "<>")) {
+      e->Text = "!=";
+    } else if (IsOther(e, "=")) {
+      if (IsOther(e->next(), ">") || IsOther(e->next(), "<")) {
+        e->Text = e->next()->Text + "=";
+        Tokens::Empty(*e->next());
+      } else {
+        e->Text = "==";
       }
     }
   }
 }
 
-void PointerAndStringSuffixes(Tokens& t) {
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_Identifier) continue;
-    if (!tok->Text.empty() && tok->Text.front() == '*') tok->Text.erase(0, 1);
-    if (!tok->Text.empty() && tok->Text.back() == '$') tok->Text.pop_back();
+void IncrementStatementAt(Token* tok) {
+  if (!IsOther(tok, "+") && !IsOther(tok, "-")) return;
+  Token* name = tok->prev();
+  if (!name || !name->prev() || name->prev()->Kind != PBSC_NewLine) return;
+  // Only a variable at the start of a statement; a keyword such as ProcedureReturn or Case
+  // keeps the sign of its expression.
+  if (name->Kind != PBSC_Identifier || TakesExpression(name->Text)) return;
+  tok->Text += "=";
+}
+
+void StringBackslashAt(Token* tok) {
+  if (tok->Kind == PBSC_String && tok->Text.find('\\') != std::string::npos)
+    tok->Text = ReplaceString(tok->Text, "\\", "\\\\");
+}
+
+void DebuggerSwitchAt(Token* tok) {
+  if (tok->Kind != PBSC_Identifier) return;
+  if (passtext::IsWord(tok->Text, "enabledebugger") || passtext::IsWord(tok->Text, "disabledebugger"))
+    tok->Text = "cDebugger." + tok->Text + "()";
+}
+
+void HexadecimalNumberAt(Token* tok) {
+  // A binary number too: as written ("%1010") it would be a syntax error that stops the whole
+  // script, and cString.Val reads both prefixes.
+  if (tok->Kind == PBSC_Number && !tok->Text.empty() && (tok->Text[0] == '$' || tok->Text[0] == '%'))
+    tok->Text = "cString.Val(\"" + tok->Text + "\")";
+}
+
+void CharacterConstantAt(Token* tok) {
+  const TokenText& text = tok->Text;
+  if (tok->Kind == PBSC_Number && text.size() == 3 && text[0] == '\'' && text[2] == '\'')
+    tok->Text = std::to_string(static_cast<unsigned char>(text[1]));
+}
+
+void TypeSuffixAt(Token* tok) {
+  if (tok->Kind != PBSC_Identifier || !IsOther(tok->prev(), ".") || !IsTypeLetter(tok->Text)) return;
+  Tokens::Empty(*tok);
+  Tokens::Empty(*tok->prev());
+}
+
+// A pass of one step on each token, line by line.
+template <void (*Step)(Token*)>
+void StepOverLines(Tokens& t) {
+  OverLines(t, [](Token* first, Token* stop) {
+    for (Token* tok = first; tok != stop; tok = tok->next()) Step(tok);
+  });
+}
+
+// The line passes in the chain's order, on one line, in two walks over it. The steps of the
+// first walk each read and change only their own token (Declare empties the rest of the line,
+// which no later step of that walk changes), so on one token after the other they give what
+// each gives over the whole line in turn. In the second walk, Bool changes only tokens after
+// its own, the increment and type steps read only their own token and the two before it, and
+// no step makes a token that another one acts on.
+void LinePassesIn(Token* first, Token* stop) {
+  for (Token* tok = first; tok != stop; tok = tok->next()) {
+    ConstantTextAt(tok);
+    PointerAndStringSuffixAt(tok);
+    DebuggerStatementAt(tok);
+    if (DeclareLineAt(tok, stop)) break;
+    StringBackslashAt(tok);
+    DebuggerSwitchAt(tok);
+    HexadecimalNumberAt(tok);
+    CharacterConstantAt(tok);
+  }
+  for (Token* tok = first; tok != stop; tok = tok->next()) {
+    BoolRemovalAt(tok, stop);
+    IncrementStatementAt(tok);
+    TypeSuffixAt(tok);
   }
 }
 
-void DebuggerStatement(Tokens& t) {
-  t.Reset();
-  while (Token* tok = t.StepForward())
-    if (tok->Kind == PBSC_Identifier && passtext::IsWord(tok->Text, "calldebugger")) tok->Text = "debugger";
-}
+}  // namespace
 
+void ConstantTexts(Tokens& t) { StepOverLines<ConstantTextAt>(t); }
+void PointerAndStringSuffixes(Tokens& t) { StepOverLines<PointerAndStringSuffixAt>(t); }
+void DebuggerStatement(Tokens& t) { StepOverLines<DebuggerStatementAt>(t); }
 void DeclareLines(Tokens& t) {
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_Identifier || !passtext::IsWord(tok->Text, "declare")) continue;
-    Tokens::Empty(*tok);
-    for (Token* n = t.NextToken(); n && n->Kind != PBSC_NewLine; n = t.NextToken()) {
-      t.StepForward();
-      Tokens::Empty(*n);
-    }
-  }
+  OverLines(t, [](Token* first, Token* stop) {
+    for (Token* tok = first; tok != stop && !DeclareLineAt(tok, stop); tok = tok->next()) {}
+  });
 }
-
 void BoolRemoval(Tokens& t) {
+  OverLines(t, [](Token* first, Token* stop) {
+    for (Token* tok = first; tok != stop; tok = tok->next()) BoolRemovalAt(tok, stop);
+  });
+}
+void IncrementStatements(Tokens& t) { StepOverLines<IncrementStatementAt>(t); }
+void StringBackslashes(Tokens& t) { StepOverLines<StringBackslashAt>(t); }
+void DebuggerSwitches(Tokens& t) { StepOverLines<DebuggerSwitchAt>(t); }
+void HexadecimalNumbers(Tokens& t) { StepOverLines<HexadecimalNumberAt>(t); }
+void CharacterConstants(Tokens& t) { StepOverLines<CharacterConstantAt>(t); }
+void TypeSuffixes(Tokens& t) { StepOverLines<TypeSuffixAt>(t); }
+
+void LinePasses(Tokens& t) {
+  // ColonSplit and LineContinuation decide where the lines end; a line end that stays closes
+  // a line, whose tokens the line passes then take.
+  Token* last_end = nullptr;  // the last line end that stays; nullptr before the first
   t.Reset();
   while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_Identifier || !passtext::IsWord(tok->Text, "bool")) continue;
-    Tokens::Empty(*tok);
-    // What Bool encloses is a comparison: its "=" and "<>" are JavaScript's "==" and "!=", so
-    // that Bool(a = b) compares instead of assigning b to a.
-    if (!IsOther(tok->next(), "(")) continue;
-    int depth = 0;
-    for (Token* e = tok->next(); e && e->Kind != PBSC_NewLine; e = e->next()) {
-      if (IsOther(e, "(")) {
-        ++depth;
-      } else if (IsOther(e, ")")) {
-        if (--depth == 0) break;
-      } else if (IsOther(e, "<>")) {
-        e->Text = "!=";
-      } else if (IsOther(e, "=")) {
-        if (IsOther(e->next(), ">") || IsOther(e->next(), "<")) {
-          e->Text = e->next()->Text + "=";
-          Tokens::Empty(*e->next());
-        } else {
-          e->Text = "==";
-        }
-      }
+    if (IsOther(tok, ":")) {
+      tok->Text = "\n";
+      tok->Kind = PBSC_NewLine;
     }
+    if (tok->Kind != PBSC_NewLine) continue;
+    // Deleting makes the token before current, so a run of line ends all goes.
+    if (tok->prev() && IsContinuation(tok->prev()->Text)) {
+      t.Delete();
+      continue;
+    }
+    LinePassesIn(last_end ? last_end->next() : t.First(), tok);
+    last_end = tok;
   }
-}
-
-void IncrementStatements(Tokens& t) {
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
-    if (!IsOther(tok, "+") && !IsOther(tok, "-")) continue;
-    Token* name = tok->prev();
-    if (!name || !name->prev() || name->prev()->Kind != PBSC_NewLine) continue;
-    // Only a variable at the start of a statement; a keyword such as ProcedureReturn or Case
-    // keeps the sign of its expression.
-    if (name->Kind != PBSC_Identifier || TakesExpression(name->Text)) continue;
-    tok->Text += "=";
-  }
-}
-
-void StringBackslashes(Tokens& t) {
-  t.Reset();
-  while (Token* tok = t.StepForward())
-    if (tok->Kind == PBSC_String && tok->Text.find('\\') != std::string::npos)
-      tok->Text = ReplaceString(tok->Text, "\\", "\\\\");
-}
-
-void DebuggerSwitches(Tokens& t) {
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_Identifier) continue;
-    if (passtext::IsWord(tok->Text, "enabledebugger") || passtext::IsWord(tok->Text, "disabledebugger"))
-      tok->Text = "cDebugger." + tok->Text + "()";
-  }
-}
-
-void HexadecimalNumbers(Tokens& t) {
-  t.Reset();
-  while (Token* tok = t.StepForward())
-    // A binary number too: as written ("%1010") it would be a syntax error that stops the whole
-    // script, and cString.Val reads both prefixes.
-    if (tok->Kind == PBSC_Number && !tok->Text.empty() && (tok->Text[0] == '$' || tok->Text[0] == '%'))
-      tok->Text = "cString.Val(\"" + tok->Text + "\")";
-}
-
-void CharacterConstants(Tokens& t) {
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
-    const TokenText& text = tok->Text;
-    if (tok->Kind == PBSC_Number && text.size() == 3 && text[0] == '\'' && text[2] == '\'')
-      tok->Text = std::to_string(static_cast<unsigned char>(text[1]));
-  }
-}
-
-void TypeSuffixes(Tokens& t) {
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_Identifier || !IsOther(tok->prev(), ".") || !IsTypeLetter(tok->Text)) continue;
-    Tokens::Empty(*tok);
-    Tokens::Empty(*tok->prev());
-  }
+  LinePassesIn(last_end ? last_end->next() : t.First(), nullptr);
 }
 
 void StructuredVariables(Tokens& t) {
@@ -307,24 +351,70 @@ void StructuredVariables(Tokens& t) {
   }
 }
 
+namespace {
+
+void KeywordOrOperatorAt(Token* tok) {
+  if (tok->Kind == PBSC_Identifier) {
+    const TokenText& text = tok->Text;
+    if (text.size() < 2 || text.size() > 8) return;
+    if (passtext::IsWord(text, "true")) tok->Text = "true";
+    else if (passtext::IsWord(text, "false")) tok->Text = "false";
+    else if (passtext::IsWord(text, "break")) tok->Text = "break";
+    else if (passtext::IsWord(text, "continue")) tok->Text = "continue";
+    else if (passtext::IsWord(text, "or")) tok->Text = "||";
+    else if (passtext::IsWord(text, "and")) tok->Text = "&&";
+    else if (passtext::IsWord(text, "not")) tok->Text.assign(1, '!');  // a char, not a literal: GCC 12 warns falsely (-Wrestrict)
+  } else if (IsOther(tok, "\\")) {
+    tok->Text = ".";  // structure field access
+  }
+  // "&" is a bitwise And in both languages and stays as written.
+}
+
+}  // namespace
+
 void KeywordsAndOperators(Tokens& t) {
   t.Reset();
-  while (Token* tok = t.StepForward()) {
-    if (tok->Kind == PBSC_Identifier) {
-      const TokenText& text = tok->Text;
-      if (text.size() < 2 || text.size() > 8) continue;
-      if (passtext::IsWord(text, "true")) tok->Text = "true";
-      else if (passtext::IsWord(text, "false")) tok->Text = "false";
-      else if (passtext::IsWord(text, "break")) tok->Text = "break";
-      else if (passtext::IsWord(text, "continue")) tok->Text = "continue";
-      else if (passtext::IsWord(text, "or")) tok->Text = "||";
-      else if (passtext::IsWord(text, "and")) tok->Text = "&&";
-      else if (passtext::IsWord(text, "not")) tok->Text.assign(1, '!');  // a char, not a literal: GCC 12 warns falsely (-Wrestrict)
-    } else if (IsOther(tok, "\\")) {
-      tok->Text = ".";  // structure field access
+  while (Token* tok = t.StepForward()) KeywordOrOperatorAt(tok);
+}
+
+void DebugAddressesCommentsAndKeywords(Tokens& t) {
+  // Debug leads: on a line end or comment it changes the token before it, so a token is done
+  // with once Debug has taken the token after it. The address step reads up to three tokens
+  // after its own, so it follows four behind the last token done with. The comment and keyword
+  // steps take each token as soon as Debug is done with it: they and the address step neither
+  // read nor make a text that the other changes, so their order on a token does not matter.
+  DebugStep debug;
+  CommentStep comments;
+  Token* address = nullptr;  // the address walk's current token; nullptr before its first step
+  long address_at = -1;      // its place in the list
+  bool address_done = false;
+  Token* text = t.First();  // the next token for the comment and keyword steps
+  long text_at = 0;
+  auto follow = [&](long done) {  // the tokens before place done are done with
+    while (!address_done && address_at + 4 < done) {
+      Token* tok = address ? address->next() : t.First();
+      if (!tok) {
+        address_done = true;
+        break;
+      }
+      int steps = 0;
+      address = RemoveAddressAt(tok, steps);
+      address_at += 1 + steps;
     }
-    // "&" is a bitwise And in both languages and stays as written.
+    for (; text && text_at < done; text = text->next(), ++text_at) {
+      comments.At(text);
+      KeywordOrOperatorAt(text);
+    }
+  };
+  long led = 0;  // tokens Debug has taken
+  for (Token* tok = t.First(); tok; tok = tok->next()) {
+    debug.At(tok);
+    ++led;
+    follow(led - 1);
   }
+  debug.End(t);
+  follow(LONG_MAX);
+  t.ReturnTo(t.Last());
 }
 
 }  // namespace tavlen

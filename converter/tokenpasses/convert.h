@@ -55,9 +55,15 @@ void HexadecimalNumbers(Tokens& t);
 void CharacterConstants(Tokens& t);
 // A one-letter type after "." is emptied with its ".".
 void TypeSuffixes(Tokens& t);
+// ColonSplit, LineContinuation and then the passes from ConstantTexts to TypeSuffixes, in that
+// order, in one walk: the same list as each of them over the whole list in turn.
+void LinePasses(Tokens& t);
 // "p.Point" becomes "p = new Point()"; inside parentheses only "p" stays.
 void StructuredVariables(Tokens& t);
 // True, False, Break, Continue, And, Or, Not and "\" get their JavaScript spelling.
 void KeywordsAndOperators(Tokens& t);
+// ConvertDebug, RemoveAddressOperators, ConvertComments and then KeywordsAndOperators, in that
+// order, in one walk: the same list as each of them over the whole list in turn.
+void DebugAddressesCommentsAndKeywords(Tokens& t);
 
 }  // namespace tavlen

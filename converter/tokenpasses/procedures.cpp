@@ -93,54 +93,69 @@ void ConvertProcedures(Tokens& t) {
   }
 }
 
-void ConvertDebug(Tokens& t) {
-  bool inDebug = false;
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
-    if (tok->Kind == PBSC_Identifier && passtext::IsWord(tok->Text, "debug")) {
-      inDebug = true;
-      tok->Text = "cDebugger." + tok->Text + " (";
-    } else if (inDebug && tok->Kind == PBSC_Comment) {
-      inDebug = false;
-      if (tok->prev()) tok->prev()->Text += ") ";
-    } else if (inDebug && tok->Kind == PBSC_NewLine) {
-      if (tok->prev()) tok->prev()->Text += ")";
-      inDebug = false;
-    }
+void DebugStep::At(Token* tok) {
+  if (tok->Kind == PBSC_Identifier && passtext::IsWord(tok->Text, "debug")) {
+    open = true;
+    tok->Text = "cDebugger." + tok->Text + " (";
+  } else if (open && tok->Kind == PBSC_Comment) {
+    open = false;
+    if (tok->prev()) tok->prev()->Text += ") ";
+  } else if (open && tok->Kind == PBSC_NewLine) {
+    if (tok->prev()) tok->prev()->Text += ")";
+    open = false;
   }
+}
+
+void DebugStep::End(Tokens& t) {
   // A Debug statement on the last line, with no line end after it, is closed as well.
-  if (inDebug && t.Last()) t.Last()->Text += ")";
+  if (open && t.Last()) t.Last()->Text += ")";
+  open = false;
+}
+
+Token* RemoveAddressAt(Token* tok, int& steps) {
+  steps = 0;
+  if (!passtext::IsChar(tok->Text, '@')) return tok;
+  Tokens::ClearText(*tok);
+  // Two tokens on, as far as the list goes: "@", the name, then perhaps "()".
+  Token* open = tok;
+  for (int i = 0; i < 2 && open->next(); ++i, ++steps) open = open->next();
+  if (open->Text != "(") return open;
+  Token* close = open->next();
+  if (!close) return open;
+  ++steps;
+  if (close->Text != ")") return close;
+  Tokens::ClearText(*close);
+  Tokens::ClearText(*open);
+  --steps;  // the walk goes on from the "(", as it stepped back to it
+  return open;
+}
+
+void CommentStep::At(Token* tok) {
+  if (tok->Kind == PBSC_Identifier) {
+    if (passtext::IsWord(tok->Text, "tvl_converter_begin_raw")) raw = true;
+    else if (passtext::IsWord(tok->Text, "tvl_converter_end_raw")) raw = false;
+  } else if (tok->Kind == PBSC_Comment && !raw) {
+    tok->Text = "// " + tok->Text;
+  }
+}
+
+void ConvertDebug(Tokens& t) {
+  DebugStep debug;
+  t.Reset();
+  while (Token* tok = t.StepForward()) debug.At(tok);
+  debug.End(t);
 }
 
 void RemoveAddressOperators(Tokens& t) {
+  int steps = 0;
   t.Reset();
-  while (Token* tok = t.StepForward()) {
-    if (!passtext::IsChar(tok->Text, '@')) continue;
-    Tokens::ClearText(*tok);
-    t.StepForward();
-    t.StepForward();
-    Token* open = t.Current();
-    if (open->Text != "(") continue;
-    Token* close = t.StepForward();
-    if (close && close->Text == ")") {
-      Tokens::ClearText(*close);
-      t.StepBack();
-      Tokens::ClearText(*open);
-    }
-  }
+  while (Token* tok = t.StepForward()) t.ReturnTo(RemoveAddressAt(tok, steps));
 }
 
 void ConvertComments(Tokens& t) {
-  bool raw = false;
+  CommentStep comments;
   t.Reset();
-  while (Token* tok = t.StepForward()) {
-    if (tok->Kind == PBSC_Identifier) {
-      if (passtext::IsWord(tok->Text, "tvl_converter_begin_raw")) raw = true;
-      else if (passtext::IsWord(tok->Text, "tvl_converter_end_raw")) raw = false;
-    } else if (tok->Kind == PBSC_Comment && !raw) {
-      tok->Text = "// " + tok->Text;
-    }
-  }
+  while (Token* tok = t.StepForward()) comments.At(tok);
 }
 
 }  // namespace tavlen

@@ -17,4 +17,21 @@ void RemoveAddressOperators(Tokens& tokens);
 // Comments outside raw JavaScript blocks become JavaScript line comments.
 void ConvertComments(Tokens& tokens);
 
+// The last three passes a token at a time, for a walk that takes them with others; each
+// pass is its step on every token in list order.
+// Debug: at a line end or comment, the token before it may change; End closes a Debug
+// statement that the list ends in.
+struct DebugStep {
+  bool open = false;  // inside a Debug statement
+  void At(Token* tok);
+  void End(Tokens& t);
+};
+// The address operator at tok: reads and may clear the texts of tok and the three tokens
+// after it. Gives the token the walk goes on after, steps tokens after tok.
+Token* RemoveAddressAt(Token* tok, int& steps);
+struct CommentStep {
+  bool raw = false;  // inside a raw JavaScript block
+  void At(Token* tok);
+};
+
 }  // namespace tavlen

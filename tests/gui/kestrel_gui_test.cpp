@@ -230,7 +230,8 @@ class KestrelGui : public ::testing::Test {
     std::vector<std::string> args = {"search", "--onlyvisible"};
     args.insert(args.end(), criteria.begin(), criteria.end());
     args.insert(args.end(), {"--name", "^Tavlen$"});
-    for (int i = 0; i < 100; ++i) {
+    // Up to 30 s: a loaded machine may take long to start a program built with sanitizers.
+    for (auto end = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < end;) {
       std::istringstream out(Output("xdotool", args));
       std::string id;
       while (std::getline(out, id))

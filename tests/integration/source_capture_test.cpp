@@ -53,7 +53,9 @@ TEST(SourceCapture, AnEditorSourceIsDeployedAndItsTemporaryFileDeleted) {
   EXPECT_NE(script.find("\"hi\""), std::string::npos) << script;
   EXPECT_EQ(script.find("wrong folder"), std::string::npos) << script;
   EXPECT_TRUE(TempSources(box).empty());
-  for (int i = 0; i < 100 && !box.Exists(opened); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The opener runs on its own: its file may exist a moment before its text is in it.
+  for (int i = 0; i < 250 && (!box.Exists(opened) || box.Read(opened).empty()); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(box.Read(opened), "file://" + box.root() + "out/index.html");
 }
 

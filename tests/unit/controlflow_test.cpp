@@ -141,6 +141,21 @@ TEST(ConvertRepeatLoops, UntilAndForEver) {
   });
 }
 
+// The one walk gives the list that the four passes give one after the other over the whole list,
+// also where a For header without To takes the lines after it, and around comments and ":".
+TEST(ConvertLoopsAndIfBlocks, AsTheFourPassesInTurn) {
+  ExpectAsInTurn(ConvertLoopsAndIfBlocks, {ConvertForLoops, ConvertWhileLoops, ConvertRepeatLoops, ConvertIfBlocks}, {
+      "For i = 1 To n Step -2 ; down\n  If a = > b And c <> d\n    x = 1\n  ElseIf e\n  Else\n  EndIf\nNext i ; done\n",
+      "While a <> b\n  Repeat\n    If x < 3 ; c\n    EndIf\n  Until y = < 2\nWend\nRepeat\nForEver\nIf q",
+      "For i = 1\nWhile a = 1\nIf b = 2\nx = 3 to 4\nWend\nIf c = 5\nEndIf\n",
+      "For\nIf a = 1\nEndIf\nUntil\n",
+      "If a = 1\n\n\nFor k = 0 To 9\nNext\nUntil b",
+      "",
+      "If",
+      "Next",
+  });
+}
+
 // The passes of this module alone, in the order of the conversion chain, over a source
 // written as the chain's inline rewrites leave it.
 std::string Chain(const std::string& src) {

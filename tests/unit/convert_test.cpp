@@ -7,6 +7,8 @@
 #include "converter/run.h"
 #include "converter/tokenpasses/convert.h"
 #include "converter/tokenpasses/framework.h"
+#include "converter/tokenpasses/procedures.h"
+#include "tests/unit/pass_fixture.h"
 
 namespace tavlen {
 namespace {
@@ -190,6 +192,41 @@ TEST(ConvertRewrites, KeywordsAndOperators) {
                                       // "&" is bitwise in both languages
                                       {"x = a & $F", "x = a & $F "},
                                   });
+}
+
+// The one walk gives the list that the rewrites give one after the other over the whole list,
+// also where they meet: on one token, across a ":" or a joined line, after a Declare or a Bool.
+TEST(ConvertRewrites, LinePassesAsTheRewritesInTurn) {
+  passtest::ExpectAsInTurn(LinePasses,
+                           {ColonSplit, LineContinuation, ConstantTexts, PointerAndStringSuffixes, DebuggerStatement,
+                            DeclareLines, BoolRemoval, IncrementStatements, StringBackslashes, DebuggerSwitches,
+                            HexadecimalNumbers, CharacterConstants, TypeSuffixes},
+                           {
+      "x + 1 : y - 2 : z.l + 1\nProcedureReturn -1 : Case + 2\n",
+      "a = f(1,\n  2) + \n\n 3 | Bool(b = c Or\n d <> e) : x + 1\n",
+      "Declare$ g(a.s = \"\\x\") : w + 1\nDeclare f(Bool(a = b))\n*p.l = $FF + 'A' + %101 : EnableDebugger\n",
+      "q = Bool(Bool(a => b) = c) + #CRLF$ + #tab : s$.s = \"a\\b\"\n#PI : CallDebugger : DisableDebugger$\n",
+      ": : x\n,\n+ 1\n.l\nv.w : .d + 1",
+      "",
+      "Declare",
+      "Bool(",
+  });
+}
+
+// The same for the walk that takes Debug, the address operator, comments and keywords: a Debug
+// call closed on a token that the address step then reads, "@" next to line ends and at the end.
+TEST(ConvertRewrites, DebugAddressesCommentsAndKeywordsAsThePassesInTurn) {
+  passtest::ExpectAsInTurn(DebugAddressesCommentsAndKeywords,
+                           {ConvertDebug, RemoveAddressOperators, ConvertComments, KeywordsAndOperators}, {
+      "Debug @f()\nDebug @f(\nx = @a And Not b ; c\nDebug a Or b ; d\n",
+      "@\n@ @ x ( )\n@ y\n(\n)\nTVL_Converter_Begin_Raw\n; raw\nTVL_Converter_End_Raw\n; not raw\na\\b = True",
+      "Debug True\n@ g ( ) Debug @h(",
+      "@",
+      "@ a",
+      "@ a (",
+      "Debug (",
+      "",
+  });
 }
 
 TEST(ConvertToJavaScript, EmptyInputGivesEmptyText) {

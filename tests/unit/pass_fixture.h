@@ -42,4 +42,21 @@ inline void ExpectAll(void (*pass)(Tokens&), const std::vector<Case>& cases) {
   for (const Case& c : cases) EXPECT_EQ(Convert(pass, c.src), c.want) << "source: " << c.src;
 }
 
+// A walk that stands for several passes gives, on each source, the list that the passes give
+// one after the other: the same texts, the same number of tokens, the last token current.
+inline void ExpectAsInTurn(void (*walk)(Tokens&), const std::vector<void (*)(Tokens&)>& in_turn,
+                           const std::vector<std::string>& sources) {
+  for (const std::string& source : sources) {
+    Tokens each;
+    each.Refill(source);
+    for (auto pass : in_turn) pass(each);
+    Tokens fused;
+    fused.Refill(source);
+    walk(fused);
+    EXPECT_EQ(fused.Join(), each.Join()) << "source: " << source;
+    EXPECT_EQ(fused.Size(), each.Size()) << "source: " << source;
+    EXPECT_EQ(fused.Current(), fused.Last()) << "source: " << source;
+  }
+}
+
 }  // namespace tavlen::passtest

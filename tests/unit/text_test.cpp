@@ -1,7 +1,6 @@
 // Counting occurrences of a text, as the tokenizer counts the lines of what it reads.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 #include "common/text.h"
@@ -20,18 +19,23 @@ TEST(CountString, CountsNonOverlappingOccurrences) {
   for (const Case& c : cases) EXPECT_EQ(CountString(c.text, c.what), c.count) << c.text << " / " << c.what;
 }
 
-TEST(CountString, CountsOneCharacterInLongTextsAtEveryOffset) {
-  // Long enough for many counting batches; every start and length tests the ends too.
+// One character is counted eight bytes at a time: every byte value, next to every other one and
+// at every place of a word and of the bytes after the last whole word, counts exactly.
+TEST(CountString, CountsEveryByteValueAtEveryPlace) {
   std::string text;
-  for (unsigned i = 0; i < 5000; ++i) text += i % 7 == 0 || i % 11 == 3 ? '\n' : static_cast<char>('\n' ^ (1 + i % 200));
-  text += std::string(2100, '\n');
-  const std::string_view all = text;
-  for (size_t start : {0, 1, 3, 7, 8, 9}) {
-    for (size_t length : {0, 5, 8, 15, 2039, 2040, 2041, 4096, 7100 - 9}) {
-      std::string_view part = all.substr(start, length);
-      EXPECT_EQ(CountString(part, "\n"), std::count(part.begin(), part.end(), '\n')) << start << " " << length;
+  for (int i = 0; i < 256 * 3 + 5; ++i) text.push_back(static_cast<char>((i * 167 + i / 256) & 0xFF));
+  for (int c = 0; c < 256; ++c) {
+    const char ch = static_cast<char>(c);
+    for (size_t from : {size_t{0}, size_t{1}, size_t{7}}) {
+      const std::string part = text.substr(from);
+      long expected = 0;
+      for (char x : part) expected += x == ch;
+      ASSERT_EQ(CountString(part, std::string(1, ch)), expected) << "byte " << c << " from " << from;
     }
   }
+  EXPECT_EQ(CountString(std::string(19, '\x80'), std::string(1, '\0')), 0);
+  EXPECT_EQ(CountString(std::string(19, '\x8A'), "\n"), 0);
+  EXPECT_EQ(CountString(std::string(19, '\n'), "\n"), 19);
 }
 
 }  // namespace
