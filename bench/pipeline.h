@@ -78,16 +78,16 @@ inline std::string Convert(Run& run, std::string_view source, StepHook done = nu
   };
   std::string code = DebuggerLine();
   code.append(source);
-  code = RemoveMacroAndCommentBlocks(run, code);
+  code = RemoveMacroAndCommentBlocks(run, std::move(code));
   mark("RemoveMacroAndCommentBlocks");
   if (code.empty()) return "";
-  code = ResolveIncludes(run, code);
+  code = ResolveIncludes(run, std::move(code));
   mark("ResolveIncludes");
-  code = RemoveMacroAndCommentBlocks(run, code);
+  code = RemoveMacroAndCommentBlocks(run, std::move(code));
   mark("RemoveMacroAndCommentBlocks");
   code = ConvertDataSections(run, code);
   mark("ConvertDataSections");
-  code = StripDataSections(run, code);
+  code = StripDataSections(run, std::move(code));
   mark("StripDataSections");
   AnalyzeCompilerInfos(run, code);
   mark("AnalyzeCompilerInfos");
@@ -110,9 +110,9 @@ inline std::string Convert(Run& run, std::string_view source, StepHook done = nu
   }
   run.tokens.Release();  // as a run does
   if (code.empty()) return "";
-  code = UncommentRawBlocks(run, code);
+  code = UncommentRawBlocks(run, std::move(code));
   mark("UncommentRawBlocks");
-  std::string script = FinishMarkedJavaScript(code);
+  std::string script = FinishMarkedJavaScript(std::move(code));
   mark("FinishMarkedJavaScript");
   return script;
 }

@@ -5,18 +5,19 @@
 
 namespace tavlen {
 
-std::string UncommentRawBlocks(Run&, const std::string& js) {
-  std::string out;
-  out.reserve(js.size());
+std::string UncommentRawBlocks(Run& run, const std::string& js) { return UncommentRawBlocks(run, std::string(js)); }
+
+std::string UncommentRawBlocks(Run&, std::string&& js) {
+  scan::LinesInPlace out(js);
   bool raw = false;
-  scan::ForEachLine(js, false, [&](std::string_view part) {
+  scan::ForEachLine(out.Text(), false, [&](std::string_view part) {
     std::string_view line = scan::TrimBlanks(part);
     if (int mark = RawMarkIn(line)) raw = mark > 0;
     if (raw && !line.empty() && line[0] == ';') line.remove_prefix(1);
-    out += line;
-    out += '\n';
+    out.Add(line);
   });
-  return out;
+  out.Finish();
+  return std::move(js);
 }
 
 namespace {

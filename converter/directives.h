@@ -11,6 +11,8 @@ namespace tavlen {
 // one holding TVL_Converter_End_Raw, any case), removes one leading ";". Only lines that an
 // LF ends are taken; each goes out with LF.
 std::string UncommentRawBlocks(Run& run, const std::string& js);
+// The same, written over js's own storage.
+std::string UncommentRawBlocks(Run& run, std::string&& js);
 
 // For the character at position i of line: 1 when a TVL_Converter_Begin_Raw (any case)
 // has its first "_" there, -1 when a TVL_Converter_End_Raw has, else 0. A line opens a raw

@@ -96,15 +96,15 @@ void Convert(Run& run) {
   AddMessage(run, "", 0);
   run.SourceCode = LoadSourceWithDebuggerLine(run.SourceFile);
 
-  run.SourceCode = RemoveMacroAndCommentBlocks(run, run.SourceCode);
+  run.SourceCode = RemoveMacroAndCommentBlocks(run, std::move(run.SourceCode));
   if (run.SourceCode.empty()) {
     run.ErrorFlag = 1;
     return;
   }
-  run.SourceCode = ResolveIncludes(run, run.SourceCode);
-  run.SourceCode = RemoveMacroAndCommentBlocks(run, run.SourceCode);
+  run.SourceCode = ResolveIncludes(run, std::move(run.SourceCode));
+  run.SourceCode = RemoveMacroAndCommentBlocks(run, std::move(run.SourceCode));
   run.SourceCode = ConvertDataSections(run, run.SourceCode);
-  run.SourceCode = StripDataSections(run, run.SourceCode);
+  run.SourceCode = StripDataSections(run, std::move(run.SourceCode));
   AddMessage(run, "Analyzing CompilerInfos...", 0);
   AddMessage(run, "", 0);
   AnalyzeCompilerInfos(run, run.SourceCode);
@@ -115,8 +115,8 @@ void Convert(Run& run) {
   // The script is finished from its text: the token list's memory serves the last passes.
   run.tokens.Release();
   if (run.SourceCode.empty()) return;
-  run.SourceCode = UncommentRawBlocks(run, run.SourceCode);
-  run.SourceCode = FinishMarkedJavaScript(run.SourceCode);
+  run.SourceCode = UncommentRawBlocks(run, std::move(run.SourceCode));
+  run.SourceCode = FinishMarkedJavaScript(std::move(run.SourceCode));
   Deploy(run);
 }
 

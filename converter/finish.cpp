@@ -338,15 +338,14 @@ std::string FinishJavaScript(Run& run) {
   return script.Take();
 }
 
-std::string FinishMarkedJavaScript(const std::string& js) {
-  std::string own;  // js with CR LF read as LF, where it holds a CR
-  std::string_view text = js;
-  if (js.find('\r') != std::string::npos) {
-    own = ReplaceString(js, "\r\n", "\n");
-    // The refill reads CR LF as LF once more, so a CR left before an LF (of CR CR LF) goes too.
-    if (own.find("\r\n") != std::string::npos) own = ReplaceString(own, "\r\n", "\n");
-    text = own;
-  }
+std::string FinishMarkedJavaScript(const std::string& js) { return FinishMarkedJavaScript(std::string(js)); }
+
+std::string FinishMarkedJavaScript(std::string&& js) {
+  // CR LF is read as LF, in js's own storage. The refill reads CR LF as LF once more, so a CR
+  // left before an LF (of CR CR LF) goes too.
+  scan::DropCrBeforeLf(js);
+  scan::DropCrBeforeLf(js);
+  const std::string_view text = js;
   // The tokens, read straight from the tokenizer one ahead of the one joined (the spacing
   // rule looks at the next one) and marked as they are read. Their texts are views into text
   // or constants; only a NewLine token's holds an LF, and it is that LF alone.
@@ -372,7 +371,8 @@ std::string FinishMarkedJavaScript(const std::string& js) {
   for (bool more = read(token); more; token = next) {
     more = read(next);
     if (token.kind == PBSC_NewLine) {
-      script.AddText(token.text);
+      if (token.text.size() == 1 && token.text[0] == '\n') script.LineEnd();  // the text of every NewLine
+      else script.AddText(token.text);
       continue;
     }
     script.Add(token.text, token.in_source);

@@ -17,6 +17,8 @@ std::string FinishJavaScript(Run& run);
 // MarkConverterComments and FinishJavaScript in one pass over the tokens of js, read as they
 // are needed and not kept: the same script, without a token list.
 std::string FinishMarkedJavaScript(const std::string& js);
+// The same, js's CR LF made LF in its own storage.
+std::string FinishMarkedJavaScript(std::string&& js);
 
 struct HtmlEntity {
   std::string_view entity;  // "&" + name + ";", matched with exact case

@@ -78,22 +78,23 @@ std::vector<std::string> ParameterNames(Tokens& t) {
 std::string BuildStub(const Run& run, const std::string& head, const std::string& name,
                       const std::string& parameters) {
   std::string s;
-  s += head + "\n";
-  s += "Protected ReturnValue.s\n";
-  s += "TVL_Converter_Begin_Raw\n";
-  s += "; $('#wait').show();\n";
-  s += "; $.ajax({ \n";
-  s += "; \turl: '" + run.settings.CgiAddress + "?request=" + name + "', \n";
-  s += "; \ttype: 'GET', \n";
-  if (!parameters.empty()) s += "; \tdata: { " + parameters + " }, \n";
-  s += "; \tdataType: 'text', \n";
-  s += "; \tasync: false, \n";
-  s += "; \tsuccess: function (result)  { ReturnValue = result }, \n";
-  s += "; \terror:   function (a, b, c) { ReturnValue = b + '/' + c } \n";
-  s += "; }); \n";
-  s += "; $('#wait').hide();\n";
-  s += "TVL_Converter_End_Raw\n";
-  s += "ProcedureReturn ReturnValue\n";
+  s.reserve(head.size() + run.settings.CgiAddress.size() + name.size() + parameters.size() + 400);
+  s.append(head).append("\n");
+  s.append("Protected ReturnValue.s\n");
+  s.append("TVL_Converter_Begin_Raw\n");
+  s.append("; $('#wait').show();\n");
+  s.append("; $.ajax({ \n");
+  s.append("; \turl: '").append(run.settings.CgiAddress).append("?request=").append(name).append("', \n");
+  s.append("; \ttype: 'GET', \n");
+  if (!parameters.empty()) s.append("; \tdata: { ").append(parameters).append(" }, \n");
+  s.append("; \tdataType: 'text', \n");
+  s.append("; \tasync: false, \n");
+  s.append("; \tsuccess: function (result)  { ReturnValue = result }, \n");
+  s.append("; \terror:   function (a, b, c) { ReturnValue = b + '/' + c } \n");
+  s.append("; }); \n");
+  s.append("; $('#wait').hide();\n");
+  s.append("TVL_Converter_End_Raw\n");
+  s.append("ProcedureReturn ReturnValue\n");
   return s;
 }
 
@@ -149,7 +150,7 @@ void ParseProcedureHead(Run& run, const std::string& head, std::string& name, st
     Token* open = t.StepForward();
     if (!open) break;
     if (open->Text != "(") continue;
-    for (const std::string& p : ParameterNames(t)) parameters += "'" + p + "': " + p + ", ";
+    for (const std::string& p : ParameterNames(t)) parameters.append("'").append(p).append("': ").append(p).append(", ");
   }
   if (!parameters.empty()) parameters.erase(parameters.size() - 2);
 }
@@ -199,7 +200,10 @@ std::string SplitServerCode(Run& run, const std::string& code) {
     if (scan::KeyStartsWith(line, "proceduredll")) {
       std::string name, parameters;
       const std::string head(line);
-      ParseProcedureHead(run, head + "\n", name, parameters);
+      std::string head_line;
+      head_line.reserve(head.size() + 1);
+      head_line.append(head).append("\n");
+      ParseProcedureHead(run, head_line, name, parameters);
       stub = BuildStub(run, head, name, parameters);
       open = true;
     } else if (open && scan::KeyStartsWith(line, "endprocedure")) {

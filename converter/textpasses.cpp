@@ -1,6 +1,10 @@
 #include "converter/textpasses.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <unordered_map>
@@ -18,15 +22,6 @@ namespace {
 using scan::ForEachLine;
 using scan::KeyStartsWith;
 
-bool IsOther(const TextToken* t, std::string_view text) { return t && t->Kind == PBSC_Other && t->Text == text; }
-
-// A label is a name first on its line, directly followed by ":".
-bool IsLabelColon(const TextToken* colon) {
-  const TextToken* name = colon->prev();
-  if (!IsOther(colon, ":") || !name || name->Kind != PBSC_Identifier) return false;
-  return !name->prev() || name->prev()->Kind == PBSC_NewLine;
-}
-
 // Whether text, put after "TVL_Label_", still makes one JavaScript name.
 bool MakesLabelName(std::string_view text) {
   if (text.empty()) return false;
@@ -36,11 +31,6 @@ bool MakesLabelName(std::string_view text) {
     if (!ascii_name && static_cast<unsigned char>(c) < 0x80) return false;
   }
   return true;
-}
-
-// Whether a token begins a statement: first on its line or after a ":" separator.
-bool BeginsStatement(const TextToken* t) {
-  return !t->prev() || t->prev()->Kind == PBSC_NewLine || IsOther(t->prev(), ":");
 }
 
 // Where include files live: the temporary folder for the editor's copy, else the source's folder.
@@ -64,38 +54,40 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
 }
 
-std::string RemoveMacroAndCommentBlocks(Run&, const std::string& code) {
-  std::string out;
-  out.reserve(code.size() + 1);
+std::string RemoveMacroAndCommentBlocks(Run& run, const std::string& code) {
+  return RemoveMacroAndCommentBlocks(run, std::string(code));
+}
+
+std::string RemoveMacroAndCommentBlocks(Run&, std::string&& code) {
+  // The source as read may end without a line end; that last line is kept, as if it had one.
+  if (!code.empty() && code.back() != '\n') code += '\n';
+  scan::LinesInPlace out(code);
   bool skipping = false;
-  // The source as read may end without a line end; that last line is kept.
-  ForEachLine(code, true, [&](std::string_view raw) {
+  ForEachLine(out.Text(), false, [&](std::string_view raw) {
     std::string_view line = scan::TrimBlanks(raw);
     if (KeyStartsWith(line, "tvl_converter_begin_comment") || KeyStartsWith(line, "macro")) {
       skipping = true;
     } else if (KeyStartsWith(line, "tvl_converter_end_comment") || KeyStartsWith(line, "endmacro")) {
       skipping = false;
     } else if (!line.empty() && !skipping) {
-      out += line;
-      out += '\n';
+      out.Add(line);
     }
   });
-  return out;
+  out.Finish();
+  return std::move(code);
 }
 
-std::string ResolveIncludes(Run& run, const std::string& code) {
+std::string ResolveIncludes(Run& run, const std::string& code) { return ResolveIncludes(run, std::string(code)); }
+
+std::string ResolveIncludes(Run& run, std::string&& code) {
   struct Include {
     const std::string* Content;  // the file's text (CR LF as LF), or "" for a keyword without a name
     int Line;
   };
   static const std::string kNothing;
-  // CR LF reads as LF; a code without CR is read where it is.
-  std::string without_cr;
-  std::string_view text = code;
-  if (code.find('\r') != std::string::npos) {
-    without_cr = ReplaceString(code, "\r\n", "\n");
-    text = without_cr;
-  }
+  // CR LF reads as LF.
+  scan::DropCrBeforeLf(code);
+  const std::string_view text = code;
   std::vector<Include> includes;
   std::unordered_map<std::string, std::string> texts;  // path -> text, for this pass only
   const std::string folder = IncludeFolder(run);
@@ -147,61 +139,155 @@ std::string ResolveIncludes(Run& run, const std::string& code) {
   return out;
 }
 
+namespace {
+
+// Token texts, each followed by a blank, written into out's own storage. The storage is
+// reserved once up front (grown only if the texts need more); its size runs a little ahead of
+// what is written, so that no more of it is touched than the texts fill, and is cut to what
+// was written by Finish. A short text is copied in one fixed-size move.
+class SpacedTexts {
+ public:
+  // read: the text that Add's texts are views into, as a rule.
+  SpacedTexts(std::string& out, std::string_view read, size_t expected)
+      : out_(out),
+        read_(reinterpret_cast<uintptr_t>(read.data())),
+        movable_(read.size() >= kShort ? read.size() - kShort + 1 : 0) {
+    out_.reserve(expected + kSlack);
+    at_ = end_ = out_.data();
+  }
+
+  void Add(std::string_view text) {
+    if (static_cast<size_t>(end_ - at_) < text.size() + kSlack) Grow(text.size());
+    // The move may read past the text's end only where the text read goes on.
+    if (text.size() <= kShort && reinterpret_cast<uintptr_t>(text.data()) - read_ < movable_) {
+      char bytes[kShort];  // the text and what follows it, moved whole
+      std::memcpy(bytes, text.data(), kShort);
+      std::memcpy(at_, bytes, kShort);
+    } else {
+      std::memcpy(at_, text.data(), text.size());
+    }
+    at_ += text.size();
+    *at_++ = ' ';
+  }
+  // A NewLine's LF and its blank.
+  void AddLineEnd() {
+    if (static_cast<size_t>(end_ - at_) < kSlack) Grow(0);
+    at_[0] = '\n';
+    at_[1] = ' ';
+    at_ += 2;
+  }
+  void Finish() { out_.resize(static_cast<size_t>(at_ - out_.data())); }
+
+ private:
+  static constexpr size_t kShort = 16;
+  static constexpr size_t kSlack = kShort + 1;  // room for a fixed-size move and a blank
+  static constexpr size_t kAhead = size_t{1} << 20;
+  void Grow(size_t more) {
+    const size_t used = static_cast<size_t>(at_ - out_.data());
+    const size_t needed = used + more + kSlack;
+    if (needed > out_.capacity()) out_.reserve(std::max(out_.capacity() * 2, needed));
+    out_.resize(std::min(out_.capacity(), needed + kAhead));
+    at_ = out_.data() + used;
+    end_ = out_.data() + out_.size();
+  }
+
+  std::string& out_;
+  const uintptr_t read_;  // where the text read begins
+  const size_t movable_;  // the texts that begin less than this after it can be moved whole
+  char* at_;              // where the next text goes
+  char* end_;             // the end of the storage
+};
+
+// A hash that takes a view as well as a string, so a name is looked up where it stands.
+struct ViewHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+};
+
+}  // namespace
+
 std::string ConvertDataSections(Run&, const std::string& code) {
   std::string labels, first_label, data, body;
   long items = 0;
-  body.reserve(code.size() + code.size() / 2);  // each token and a blank
+
+  // The tokens straight from the tokenizer (CR LF read as LF), with the kind and text of the
+  // two before the current one, as a walk over the token list sees them.
+  std::string without_cr;
+  std::string_view text = code;
+  if (code.find('\r') != std::string::npos) {
+    without_cr = ReplaceString(code, "\r\n", "\n");
+    text = without_cr;
+  }
+  std::unique_ptr<Tokenizer> tokenizer = NewTokenizer();
+  tokenizer->SetTextView(text);
+  struct Tok {
+    std::string_view text;
+    TokenKind kind = PBSC_Other;
+  };
+  Tok cur, prev, before_prev;  // the current token and the two before it
+  long read = 0;               // tokens read so far
+  auto step = [&] {
+    if (!tokenizer->HasMoreTokens()) return false;
+    before_prev = prev;
+    prev = cur;
+    cur.text = tokenizer->NextTokenView();
+    cur.kind = tokenizer->GetKind();
+    ++read;
+    return true;
+  };
+  auto is_other = [](const Tok& t, char c) { return t.kind == PBSC_Other && t.text.size() == 1 && t.text[0] == c; };
+  SpacedTexts spaced(body, text, text.size() + text.size() / 2);  // each token and a blank
 
   // Every ":" ends a label, a statement separator too («a = 1 : b = 2» gives one for «1»),
   // except where the line would break the script or a label: a separator after a token that
   // makes no name (a string, a ")"), and one after the name of a label already seen, whose
   // index it would overwrite («Restore Names : Read x» after the data section).
-  std::unordered_set<std::string> seen_labels;
-  TextTokenStream t(code);
-  while (TextToken* tok = t.StepForward()) {
-    if (IsOther(tok, ":") && tok->prev()) {
-      const std::string_view name = tok->prev()->Text;
+  std::unordered_set<std::string, ViewHash, std::equal_to<>> seen_labels;
+  char number[24];
+  while (step()) {
+    if (read > 1 && is_other(cur, ':')) {
+      const std::string_view name = prev.text;
       bool line = true;
-      if (IsLabelColon(tok)) seen_labels.emplace(name);
-      else line = tok->prev()->Kind != PBSC_NewLine && MakesLabelName(name) && !seen_labels.count(std::string(name));
+      // A label is a name first on its line, directly followed by ":".
+      if (prev.kind == PBSC_Identifier && (read == 2 || before_prev.kind == PBSC_NewLine)) seen_labels.emplace(name);
+      else line = prev.kind != PBSC_NewLine && MakesLabelName(name) && !seen_labels.count(name);
       if (line) {
-        labels.append("var TVL_Label_").append(name).append(" = ").append(std::to_string(items)).append("\r\n");
+        const size_t digits = static_cast<size_t>(std::to_chars(number, number + sizeof number, items).ptr - number);
+        labels.append("var TVL_Label_").append(name).append(" = ").append(number, digits).append("\r\n");
         if (first_label.empty()) first_label.append("cCommonTVL_Global_Label = TVL_Label_").append(name).append("\r\n");
       }
     }
-    if (tok->Kind == PBSC_Identifier && EqualsNoCase(tok->Text, "data") && BeginsStatement(tok)) {
+    // A statement begins first on its line or after a ":" separator.
+    if (cur.kind == PBSC_Identifier && cur.text.size() == 4 && EqualsNoCase(cur.text, "data") &&
+        (read == 1 || prev.kind == PBSC_NewLine || is_other(prev, ':'))) {
       if (data.empty()) data = "cCommonTVL_DataArray=[";
-      while (TextToken* item = t.StepForward()) {
-        if (item->Kind == PBSC_Other && item->Text == ".") {  // the type letter goes with it
-          t.StepForward();
-          t.StepForward();
-          item = t.Current();
+      while (step()) {
+        if (is_other(cur, '.')) {  // the type letter goes with it
+          step();
+          step();
         }
-        if (item->Kind == PBSC_NewLine || IsOther(item, ":")) {  // the statement ends
+        if (cur.kind == PBSC_NewLine || is_other(cur, ':')) {  // the statement ends
           ++items;
           data += ',';
           break;
         }
-        if (item->Kind == PBSC_Comment) {  // a comment is no item: it stays in the program
-          body += item->Text;
-          body += ' ';
+        if (cur.kind == PBSC_Comment) {  // a comment is no item: it stays in the program
+          spaced.Add(cur.text);
           continue;
         }
-        if (IsOther(item, ",")) ++items;
-        data += item->Text;
+        if (is_other(cur, ',')) ++items;
+        data += cur.text;
       }
     }
-    const TextToken* cur = t.Current();
-    if (!cur->Text.empty()) {
-      body += cur->Text;
-      body += ' ';
-    }
+    if (cur.text.size() == 1 && cur.text[0] == '\n') spaced.AddLineEnd();  // a NewLine: a constant
+    else if (!cur.text.empty()) spaced.Add(cur.text);
   }
+  spaced.Finish();
 
   if (data.empty()) return body;
   if (data.back() == ',') data.pop_back();
   data += ']';
-  // The body moves up in its own storage (reserved above) rather than into a copy.
+  // The body moves up in its own storage rather than into a copy.
   std::string head;
   head.reserve(labels.size() + first_label.size() + data.size() + 6);
   head.append(labels).append("\r\n").append(first_label).append("\r\n").append(data).append("\r\n");
@@ -209,7 +295,9 @@ std::string ConvertDataSections(Run&, const std::string& code) {
   return body;
 }
 
-std::string StripDataSections(Run& run, const std::string& code) {
+std::string StripDataSections(Run& run, const std::string& code) { return StripDataSections(run, std::string(code)); }
+
+std::string StripDataSections(Run& run, std::string&& code) {
   // The files of IncludeBinary: the token after the keyword, when it is a string.
   bool after_keyword = false;
   WalkLinesHolding(code, {"includebinary"}, [&](std::string_view token, TokenKind kind, int) {
@@ -222,21 +310,21 @@ std::string StripDataSections(Run& run, const std::string& code) {
     return after_keyword;
   });
 
-  std::string out;
-  out.reserve(code.size());
+  // The lines that stay, written over the text once the walk above has read it.
+  scan::LinesInPlace out(code);
   bool skipping = false;
-  ForEachLine(code, false, [&](std::string_view raw) {
+  ForEachLine(out.Text(), false, [&](std::string_view raw) {
     std::string_view line = scan::TrimBlanks(raw);
     if (KeyStartsWith(line, "datasection")) {
       skipping = true;
     } else if (KeyStartsWith(line, "enddatasection")) {
       skipping = false;
     } else if (!line.empty() && !skipping) {
-      out += line;
-      out += '\n';
+      out.Add(line);
     }
   });
-  return out;
+  out.Finish();
+  return std::move(code);
 }
 
 void AnalyzeCompilerInfos(Run& run, const std::string& code) {

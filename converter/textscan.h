@@ -1,6 +1,8 @@
 // Line and word tests for the passes over whole program texts, done in place: no line is
 // copied, lower-cased or stripped into a string of its own to be tested.
 #pragma once
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "common/text.h"
@@ -67,5 +69,45 @@ inline bool KeyStartsWith(std::string_view line, std::string_view lower) {
   }
   return j == lower.size();
 }
+
+// Removes every CR that directly precedes an LF, in place: text becomes what
+// ReplaceString(text, "\r\n", "\n") gives.
+inline void DropCrBeforeLf(std::string& text) {
+  size_t cr = text.find("\r\n");
+  if (cr == std::string::npos) return;
+  char* const data = text.data();
+  size_t to = cr;  // where the next kept byte goes
+  while (cr != std::string::npos) {
+    const size_t next = text.find("\r\n", cr + 2);
+    const size_t from = cr + 1;  // the LF and what follows it up to the next CR LF
+    const size_t until = next == std::string::npos ? text.size() : next;
+    std::memmove(data + to, data + from, until - from);
+    to += until - from;
+    cr = next;
+  }
+  text.resize(to);
+}
+
+// Lines written over the text they are read from, front to back: each line added must lie in
+// the text at or after where the line before it ended (a line read from it, or a part of
+// one), and goes there with an LF. So a pass that keeps or shortens lines needs no second text.
+class LinesInPlace {
+ public:
+  explicit LinesInPlace(std::string& text) : text_(text) {}
+  // The text's storage, as a view for reading its lines.
+  std::string_view Text() const { return text_; }
+  void Add(std::string_view line) {
+    char* to = text_.data() + at_;
+    if (line.data() != to) std::memmove(to, line.data(), line.size());
+    at_ += line.size();
+    text_[at_++] = '\n';
+  }
+  // The text cut to the lines written.
+  void Finish() { text_.resize(at_); }
+
+ private:
+  std::string& text_;
+  size_t at_ = 0;  // where the next line goes
+};
 
 }  // namespace tavlen::scan

@@ -1,6 +1,8 @@
 #include "converter/tokenstream.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "common/text.h"
 
@@ -11,22 +13,36 @@ namespace {
 inline char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The offset of the first place at or after from where text, with A to Z lower-cased, holds
-// lower (lower-case, non-empty); npos when there is none. The candidates are the places of
-// lower's first character in either case, found by a plain search for each.
+// lower (lower-case, non-empty); npos when there is none. Eight places are tested at a time
+// for lower's first and last characters; only where both fit is the whole word compared.
 size_t FindNoCase(std::string_view text, std::string_view lower, size_t from) {
-  const char first = lower[0];
-  const char upper = first >= 'a' && first <= 'z' ? static_cast<char>(first - 'a' + 'A') : first;
-  size_t at_lower = text.find(first, from);
-  size_t at_upper = upper == first ? std::string_view::npos : text.find(upper, from);
-  while (at_lower != std::string_view::npos || at_upper != std::string_view::npos) {
-    size_t p = std::min(at_lower, at_upper);
-    if (p + lower.size() > text.size()) return std::string_view::npos;
-    size_t j = 1;
-    while (j < lower.size() && Lower(text[p + j]) == lower[j]) ++j;
-    if (j == lower.size()) return p;
-    if (p == at_lower) at_lower = text.find(first, p + 1);
-    else at_upper = text.find(upper, p + 1);
+  const size_t m = lower.size();
+  if (from > text.size() || text.size() - from < m) return std::string_view::npos;
+  const size_t last = text.size() - m;  // the last place a match may begin at
+  auto matches_at = [&](size_t p) {
+    for (size_t j = 0; j < m; ++j)
+      if (Lower(text[p + j]) != lower[j]) return false;
+    return true;
+  };
+  // A lower-case letter l is matched by (c | 0x20) == l, which only l and its capital meet;
+  // any other character by itself.
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+  auto fold = [](char c) { return c >= 'a' && c <= 'z' ? kOnes * 0x20 : 0; };
+  const uint64_t fold_first = fold(lower[0]), first = kOnes * static_cast<unsigned char>(lower[0]);
+  const uint64_t fold_last = fold(lower[m - 1]), final = kOnes * static_cast<unsigned char>(lower[m - 1]);
+  const char* data = text.data();
+  size_t p = from;
+  for (; p <= last && last - p >= 7; p += 8) {  // the places p to p + 7 can all begin a match
+    uint64_t a, b;
+    std::memcpy(&a, data + p, 8);
+    std::memcpy(&b, data + p + m - 1, 8);
+    const uint64_t miss = ((a | fold_first) ^ first) | ((b | fold_last) ^ final);  // 0 where both fit
+    if (((miss - kOnes) & ~miss & kHigh) == 0) continue;
+    for (size_t k = 0; k < 8; ++k)
+      if (matches_at(p + k)) return p + k;
   }
+  for (; p <= last; ++p)
+    if (matches_at(p)) return p;
   return std::string_view::npos;
 }
 
@@ -74,6 +90,26 @@ LineStart ReadingStart(std::string_view text, LineStart line, int first) {
     line = {begin, line.line - 1};
   }
   return line;
+}
+
+size_t CrLfHeadEnd(std::string_view code) {
+  size_t last_cr = std::string_view::npos;
+  for (size_t cr = code.find('\r'); cr != std::string_view::npos; cr = code.find('\r', cr + 1))
+    if (cr + 1 < code.size() && code[cr + 1] == '\n') last_cr = cr;
+  if (last_cr == std::string_view::npos) return 0;
+  // The head ends after that line, and after each following line that the one before it
+  // ends in a declaration word.
+  size_t begin = code.rfind('\n', last_cr);
+  begin = begin == std::string_view::npos ? 0 : begin + 1;
+  std::string_view line = code.substr(begin, last_cr - begin);  // without its CR
+  size_t end = last_cr + 2;
+  while (end < code.size() && EndsInDeclarationWord(line)) {
+    const size_t lf = code.find('\n', end);
+    if (lf == std::string_view::npos) return code.size();
+    line = code.substr(end, lf - end);
+    end = lf + 1;
+  }
+  return end;
 }
 
 }  // namespace tavlen

@@ -118,22 +118,23 @@ std::vector<LineStart> LinesHolding(std::string_view text, std::initializer_list
 // so on back, but not before first.
 LineStart ReadingStart(std::string_view text, LineStart line, int first);
 
-// For the passes that look for a few words only: visit(text, kind, line) is called on the
-// tokens of the lines that hold one of words (see LinesHolding), each line's ending LF token
-// included, with the texts, kinds and line numbers that a walk over all of code's tokens
-// gives them (CR LF read as LF). The lines where reading begins earlier (ReadingStart) are
-// visited too. visit returns true while it waits for more tokens; the tokens then go on, line
-// after line, until it returns false on a line's LF token. The other lines are not read.
+// Where the part of code that holds every CR LF ends: after the line of the last CR LF, and
+// after each line following it whose line before ends in a declaration word (see
+// ReadingStart); 0 without a CR LF. From there on code reads the same with CR LF as LF, and
+// its tokens come out the same when reading starts there.
+size_t CrLfHeadEnd(std::string_view code);
+
+namespace detail {
+
+// WalkLinesHolding over text, whose lines are numbered from base + 1. With waiting, visit
+// waits for the tokens from text's first line on. True when the tokens ran out while visit
+// waited (or while it read the lines before a line holding a word).
 template <class Visit>
-void WalkLinesHolding(std::string_view code, std::initializer_list<std::string_view> words, Visit visit) {
-  std::string without_cr;
-  std::string_view text = code;
-  if (code.find('\r') != std::string_view::npos) {
-    without_cr = ReplaceString(code, "\r\n", "\n");
-    text = without_cr;
-  }
-  const std::vector<LineStart> lines = LinesHolding(text, words);
-  if (lines.empty()) return;
+bool WalkLinesIn(std::string_view text, int base, std::initializer_list<std::string_view> words, bool waiting,
+                 Visit& visit) {
+  std::vector<LineStart> lines = LinesHolding(text, words);
+  if (waiting) lines.insert(lines.begin(), LineStart{});
+  if (lines.empty()) return false;
   Tokenizer tokenizer;
   tokenizer.SetTextView(text);
   int in_step = 1;  // the line whose tokens the tokenizer gives next, as a whole walk would
@@ -147,13 +148,37 @@ void WalkLinesHolding(std::string_view code, std::initializer_list<std::string_v
       const TokenKind kind = tokenizer.GetKind();
       const int line = tokenizer.GetLineNumber();
       // After a line's LF token the tokenizer holds the next line, untouched.
-      if (!visit(token, kind, line) && kind == PBSC_NewLine && line >= target.line) {
+      if (!visit(token, kind, base + line) && kind == PBSC_NewLine && line >= target.line) {
         in_step = line + 1;
         break;
       }
     }
-    if (in_step == 0) return;  // the text has ended
+    if (in_step == 0) return true;  // the text has ended
   }
+  return false;
+}
+
+}  // namespace detail
+
+// For the passes that look for a few words only: visit(text, kind, line) is called on the
+// tokens of the lines that hold one of words (see LinesHolding), each line's ending LF token
+// included, with the texts, kinds and line numbers that a walk over all of code's tokens
+// gives them (CR LF read as LF). The lines where reading begins earlier (ReadingStart) are
+// visited too. visit returns true while it waits for more tokens; the tokens then go on, line
+// after line, until it returns false on a line's LF token. The other lines are not read.
+// Only the head of code that holds CR LF (CrLfHeadEnd) is copied to be read with LF.
+template <class Visit>
+void WalkLinesHolding(std::string_view code, std::initializer_list<std::string_view> words, Visit visit) {
+  const size_t head_end = CrLfHeadEnd(code);
+  if (head_end == 0) {
+    detail::WalkLinesIn(code, 0, words, false, visit);
+    return;
+  }
+  const std::string head = ReplaceString(code.substr(0, head_end), "\r\n", "\n");
+  const bool waiting = detail::WalkLinesIn(head, 0, words, false, visit);
+  if (head_end == code.size()) return;
+  // The head ends with an LF: its last line is followed by the first of the rest.
+  detail::WalkLinesIn(code.substr(head_end), static_cast<int>(CountString(head, "\n")), words, waiting, visit);
 }
 
 }  // namespace tavlen

@@ -1,6 +1,7 @@
 // Counting occurrences of a text, as the tokenizer counts the lines of what it reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "common/text.h"
@@ -36,6 +37,20 @@ TEST(CountString, CountsEveryByteValueAtEveryPlace) {
   EXPECT_EQ(CountString(std::string(19, '\x80'), std::string(1, '\0')), 0);
   EXPECT_EQ(CountString(std::string(19, '\x8A'), "\n"), 0);
   EXPECT_EQ(CountString(std::string(19, '\n'), "\n"), 19);
+}
+
+// Texts long enough for many rounds of the count, cut at every end near a round's edge.
+TEST(CountString, CountsOneCharacterInLongTexts) {
+  std::string text;
+  for (unsigned i = 0; i < 5000; ++i) text += i % 7 == 0 || i % 11 == 3 ? '\n' : static_cast<char>('\n' ^ (1 + i % 200));
+  text += std::string(2100, '\n');
+  const std::string_view all = text;
+  for (size_t start : {0, 1, 7, 8}) {
+    for (size_t length : {2039, 2040, 2041, 4080, 4096, 7091}) {
+      std::string_view part = all.substr(start, length);
+      EXPECT_EQ(CountString(part, "\n"), std::count(part.begin(), part.end(), '\n')) << start << " " << length;
+    }
+  }
 }
 
 }  // namespace

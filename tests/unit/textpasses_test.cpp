@@ -178,6 +178,24 @@ TEST(ConvertDataSections, CommentsAndSeparatorsEndTheItems) {
   EXPECT_EQ(ConvertDataSections(run, "Data.l\nx = 1\n"), "\r\n\r\ncCommonTVL_DataArray=[]\r\n\n x = 1 \n ");
 }
 
+// Every token and its blank, whatever their lengths and wherever they stand: long tokens, a
+// last line without LF, a body twice the length of the text.
+TEST(ConvertDataSections, BodyHoldsEveryTokenWithItsBlank) {
+  tavlen::Run run;
+  EXPECT_EQ(ConvertDataSections(run, "x = \"a string longer than sixteen\" ; and a comment\nv"),
+            "x = \"a string longer than sixteen\" ; and a comment \n v ");
+  EXPECT_EQ(ConvertDataSections(run, "LongIdentifierName_0123456789$=LongIdentifierName_0123456789$"),
+            "LongIdentifierName_0123456789$ = LongIdentifierName_0123456789$ ");
+  std::string dots = "a", spaced = "a ";
+  for (int i = 0; i < 3000; ++i) {
+    dots += ".a";
+    spaced += ". a ";
+  }
+  dots += "\r\nb.c";
+  spaced += "\n b . c ";
+  EXPECT_EQ(ConvertDataSections(run, dots), spaced);
+}
+
 TEST(StripDataSections, SectionsGoAndBinaryNamesAreCollected) {
   tavlen::Run run;
   run.BinaryFiles.push_back("earlier.bin");

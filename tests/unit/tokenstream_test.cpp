@@ -147,5 +147,34 @@ TEST(TokenStream, WalkingTheLinesOfAWordGoesOnWhileTheVisitWaits) {
   EXPECT_EQ(got, "key b c \"s\" d key \"t\" ");
 }
 
+// A text whose CR LF stand only in a head is read as the same text with LF throughout: the
+// lines after the head, a visit that waits across its end, a declaration word ending the
+// head's last line, a lone CR and a last line without a line end.
+TEST(TokenStream, WalkingTheLinesOfAWordReadsACrLfHeadAsTheWholeTextWithLf) {
+  constexpr const char* kTexts[] = {
+      "var a = 1\r\nkey \"x\"\r\nb\nkey\nc \"s\"\nkey *p \"t\"\n",
+      "key\r\nGlobal\r\nGlobal\n*p key \"u\"\nkey\n",
+      "key\r\nGlobal\r\nx *p \"u\"\nkey\n",
+      "a\r\nkey\r\nshared\n*q\n\"v\" key\r x\nkey \"w\"",
+      "key \"a\"\r \r\nkey\r\n",
+      "x\r\ny\n\n\nkey\n\"z\"\n",
+  };
+  for (const char* text : kTexts) {
+    SCOPED_TRACE(text);
+    auto walk = [](std::string_view code) {
+      std::string got;
+      bool waiting = false;
+      WalkLinesHolding(code, {"key"}, [&](std::string_view token, TokenKind kind, int line) {
+        if (kind == PBSC_Identifier && EqualsNoCase(token, "key")) waiting = true;
+        else if (kind == PBSC_String) waiting = false;
+        got += std::string(token) + "|" + std::to_string(kind) + "|" + std::to_string(line) + " ";
+        return waiting;
+      });
+      return got;
+    };
+    EXPECT_EQ(walk(text), walk(ReplaceString(text, "\r\n", "\n")));
+  }
+}
+
 }  // namespace
 }  // namespace tavlen
