@@ -1,5 +1,6 @@
 #include "converter/tokenpasses/controlflow.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,8 @@ void ConvertSelectBlocks(Tokens& t) {
   std::vector<bool> firstCase{true};
   t.Reset();
   while (Token* tok = t.StepForward()) {
+    // Only names, header ends and, among a Case's values, operators take part.
+    if (tok->Kind != PBSC_Identifier && !IsHeaderEnd(*tok) && !(caseValues && tok->Kind == PBSC_Other)) continue;
     if (IsKeyword(*tok, "select")) {
       firstCase.push_back(true);
     } else if (IsKeyword(*tok, "endselect")) {
@@ -230,6 +233,7 @@ namespace {
 // For or Next at tok, the walk's current token: the header or the line is rewritten, and the
 // walk goes on after it. Only the tokens from tok on change.
 void ForLoopAt(Tokens& t, Token* tok) {
+  if (tok->Kind != PBSC_Identifier || tok->Text.size() < 3 || tok->Text.size() > 4) return;
   if (IsKeyword(*tok, "for")) {
     ConvertForHeader(t, *tok);
   } else if (IsKeyword(*tok, "next")) {
@@ -249,6 +253,7 @@ void ForLoopAt(Tokens& t, Token* tok) {
 
 void WhileLoopsIn(Token* first, Token* stop) {
   for (Token* tok = first; tok != stop; tok = tok->next()) {
+    if (tok->Kind != PBSC_Identifier) continue;
     if (IsKeyword(*tok, "while")) {
       std::string condition = "while (";
       Tokens::Empty(*tok);
@@ -263,6 +268,7 @@ void WhileLoopsIn(Token* first, Token* stop) {
 
 void RepeatLoopsIn(Token* first, Token* stop) {
   for (Token* tok = first; tok != stop; tok = tok->next()) {
+    if (tok->Kind != PBSC_Identifier) continue;
     if (IsKeyword(*tok, "repeat")) {
       tok->Text = "do {";
     } else if (IsKeyword(*tok, "forever")) {
@@ -281,6 +287,10 @@ void RepeatLoopsIn(Token* first, Token* stop) {
 void IfBlocksIn(Token* first, Token* stop) {
   bool conditionOpen = false;
   for (Token* tok = first; tok; tok = tok->next()) {
+    if (tok->Kind != PBSC_Identifier && !conditionOpen) {
+      if (tok == stop) return;
+      continue;
+    }
     if (IsKeyword(*tok, "if")) {
       tok->Text = "if (";
       conditionOpen = true;
@@ -315,22 +325,36 @@ void ConvertIfBlocks(Tokens& t) { OverLines(t, IfBlocksIn); }
 
 void ConvertLoopsAndIfBlocks(Tokens& t) {
   // The For walk changes only tokens from its current one on: a line end it reaches closes a
-  // line that it is done with, and the line passes take that line then.
+  // line that it is done with, and the line passes take that line then. A line pass is left
+  // out where the line holds no name of a length of its words: the tokens the For walk steps
+  // over are emptied, and For makes no such word.
+  constexpr auto lengths = [](std::initializer_list<size_t> sizes) {
+    unsigned bits = 0;
+    for (size_t n : sizes) bits |= 1u << n;
+    return bits;
+  };
+  constexpr unsigned kWhileWords = lengths({5, 4}), kRepeatWords = lengths({6, 7, 5}),
+                     kIfWords = lengths({2, 6, 4, 5});
+  auto line = [](Token* first, Token* stop, unsigned names) {
+    if (names & kWhileWords) WhileLoopsIn(first, stop);
+    if (names & kRepeatWords) RepeatLoopsIn(first, stop);
+    if (names & kIfWords) IfBlocksIn(first, stop);
+  };
   Token* first = t.First();
+  unsigned names = 0;  // bit n: the line holds a name of n characters (n below 8)
   t.Reset();
   while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_NewLine) {
+    if (tok->Kind == PBSC_Identifier) {
+      const size_t size = tok->Text.size();
+      if (size < 8) names |= 1u << size;
       ForLoopAt(t, tok);
-      continue;
+    } else if (tok->Kind == PBSC_NewLine) {
+      line(first, tok, names);
+      first = tok->next();
+      names = 0;
     }
-    WhileLoopsIn(first, tok);
-    RepeatLoopsIn(first, tok);
-    IfBlocksIn(first, tok);
-    first = tok->next();
   }
-  WhileLoopsIn(first, nullptr);
-  RepeatLoopsIn(first, nullptr);
-  IfBlocksIn(first, nullptr);
+  line(first, nullptr, names);
 }
 
 }  // namespace tavlen

@@ -278,14 +278,23 @@ void StepOverLines(Tokens& t) {
 // no step makes a token that another one acts on.
 void LinePassesIn(Token* first, Token* stop) {
   // Each step acts on tokens of one kind, and in the first walk only Declare, which ends it,
-  // changes a kind: a token is given only the steps for its kind.
+  // changes a kind: a token is given only the steps for its kind, and of those only the ones
+  // whose words have its length.
   for (Token* tok = first; tok != stop; tok = tok->next()) {
     if (tok->Kind == PBSC_Identifier) {
-      ConstantTextAt(tok);
-      PointerAndStringSuffixAt(tok);
-      DebuggerStatementAt(tok);
-      if (DeclareLineAt(tok, stop)) break;
-      DebuggerSwitchAt(tok);
+      const TokenText& text = tok->Text;
+      if (text.empty()) continue;
+      if (text[0] == '#') ConstantTextAt(tok);
+      if (!text.empty() && (text.front() == '*' || text.back() == '$')) PointerAndStringSuffixAt(tok);
+      // CallDebugger becomes a word of none of the lengths after it.
+      const size_t size = text.size();
+      if (size == 12) {
+        DebuggerStatementAt(tok);
+      } else if (size == 7) {
+        if (DeclareLineAt(tok, stop)) break;
+      } else if (size == 14 || size == 15) {
+        DebuggerSwitchAt(tok);
+      }
     } else if (tok->Kind == PBSC_String) {
       StringBackslashAt(tok);
     } else if (tok->Kind == PBSC_Number) {
@@ -293,13 +302,14 @@ void LinePassesIn(Token* first, Token* stop) {
       CharacterConstantAt(tok);
     }
   }
-  // Bool and the type step act on names (Bool may empty its own, which the type step then
-  // leaves), the increment step on operators.
+  // Bool ("bool") and the type step (a letter) act on names of their lengths (Bool may empty
+  // its own), the increment step on "+" and "-".
   for (Token* tok = first; tok != stop; tok = tok->next()) {
+    const size_t size = tok->Text.size();
     if (tok->Kind == PBSC_Identifier) {
-      BoolRemovalAt(tok, stop);
-      TypeSuffixAt(tok);
-    } else if (tok->Kind == PBSC_Other) {
+      if (size == 4) BoolRemovalAt(tok, stop);
+      else if (size == 1) TypeSuffixAt(tok);
+    } else if (tok->Kind == PBSC_Other && size == 1 && (tok->Text[0] == '+' || tok->Text[0] == '-')) {
       IncrementStatementAt(tok);
     }
   }
@@ -396,9 +406,13 @@ void DebugAddressesCommentsAndKeywords(Tokens& t) {
   // own, so it stays more than three behind the last token done with.
   DebugStep debug;
   CommentStep comments;
+  // A step is given only the tokens of its kinds, and of its words' lengths.
   auto text_steps = [&](Token* tok) {
-    if (tok->Kind == PBSC_Identifier || tok->Kind == PBSC_Comment) comments.At(tok);
-    KeywordOrOperatorAt(tok);
+    const size_t size = tok->Text.size();
+    if (tok->Kind == PBSC_Comment || (tok->Kind == PBSC_Identifier && (size == 21 || size == 23)))
+      comments.At(tok);
+    if ((tok->Kind == PBSC_Identifier && size >= 2 && size <= 8) || (tok->Kind == PBSC_Other && size == 1))
+      KeywordOrOperatorAt(tok);
   };
   Token* address = nullptr;  // the address walk's current token; nullptr before its first step
   long address_at = -1;      // its place in the list
@@ -411,7 +425,7 @@ void DebugAddressesCommentsAndKeywords(Tokens& t) {
   };
   long at = 0;  // the place of tok
   for (Token* tok = t.First(); tok; tok = tok->next(), ++at) {
-    if (tok->Kind == PBSC_Identifier || debug.open) debug.At(tok);
+    if ((tok->Kind == PBSC_Identifier && tok->Text.size() == 5) || debug.open) debug.At(tok);
     if (Token* done = tok->prev()) text_steps(done);
     address_steps(at - 5);
   }

@@ -210,6 +210,8 @@ TEST(ConvertRewrites, LinePassesAsTheRewritesInTurn) {
       "",
       "Declare",
       "Bool(",
+      // What stands before a Declare on its line still has every step.
+      "x + 1 Declare f(a.l)\nq.w = Bool(a = b) Declare\n",
   });
 }
 
