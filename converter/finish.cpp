@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cstring>
 #include <iterator>
 #include <memory>
 
@@ -263,7 +264,7 @@ class ScriptBuilder {
       span_begin_ = piece.data();
       span_end_ = span_begin_ + piece.size();
     } else {
-      line_.append(piece);
+      out_.append(piece);
     }
   }
   void AddBlank() {
@@ -272,7 +273,7 @@ class ScriptBuilder {
       return;
     }
     EndRun();
-    line_ += ' ';
+    out_ += ' ';
   }
   // A piece of the joined text that may hold LF.
   void AddText(std::string_view piece) {
@@ -289,16 +290,17 @@ class ScriptBuilder {
   std::string Take();
 
  private:
-  // The run of source text ends: its bytes go to the end of line_.
+  // The run of source text ends: its bytes go to the end of out_.
   void EndRun() {
-    line_.append(span_begin_, static_cast<size_t>(span_end_ - span_begin_));
+    out_.append(span_begin_, static_cast<size_t>(span_end_ - span_begin_));
     span_begin_ = span_end_ = nullptr;
   }
 
   const char* const source_end_;
+  // The finished lines up to line_start_; after it the part after the last LF, which goes on
+  // with the run of source text from span_begin_ to span_end_.
   std::string out_;
-  // The part after the last LF: line_, then the run of source text from span_begin_ to span_end_.
-  std::string line_;
+  size_t line_start_ = 0;
   const char* span_begin_ = nullptr;
   const char* span_end_ = nullptr;
   bool first_ = true;
@@ -309,43 +311,50 @@ class ScriptBuilder {
 };
 
 void ScriptBuilder::LineEnd() {
-  std::string_view part;
-  if (line_.empty()) {
-    part = std::string_view(span_begin_, static_cast<size_t>(span_end_ - span_begin_));
-  } else {
-    EndRun();
-    part = line_;
-  }
-  span_begin_ = span_end_ = nullptr;
+  // The line is made in place at the end of out_: trimmed, cut away or ended there.
+  EndRun();
+  const std::string_view part = std::string_view(out_).substr(line_start_);
   if (!first_ && part.empty()) return;
   first_ = false;
   const std::string_view trimmed = scan::TrimBlanks(part);
-  if (!IsIdeLine(trimmed)) {
-    const LineMarks marks = ScanLine(trimmed);
-    if (marks.raw) raw_ = marks.raw > 0;
-    bool semicolon = false;
-    if (!trimmed.empty() && !raw_) {
-      const char last = trimmed.back();
-      semicolon = last != ';' && last != '{' && last != ':' && last != '(';
-    }
-    if (marks.fix_ups || marks.ampersand) {
-      fixed_.assign(trimmed);
-      if (semicolon) fixed_ += ';';
-      FixLine(fixed_, marks.fix_ups, scratch_);
-      if (fixed_.find("&#") != std::string::npos) reference_ = true;
-      out_ += fixed_;
-    } else {
-      // Nothing to fix, and a ";" after it makes no fix-up and, without a "&", no entity.
-      out_ += trimmed;
-      if (semicolon) out_ += ';';
-    }
-    out_ += '\n';
+  if (IsIdeLine(trimmed)) {
+    out_.resize(line_start_);
+    return;
   }
-  line_.clear();
+  const LineMarks marks = ScanLine(trimmed);
+  if (marks.raw) raw_ = marks.raw > 0;
+  bool semicolon = false;
+  if (!trimmed.empty() && !raw_) {
+    const char last = trimmed.back();
+    semicolon = last != ';' && last != '{' && last != ':' && last != '(';
+  }
+  if (marks.fix_ups || marks.ampersand) {
+    fixed_.assign(trimmed);
+    if (semicolon) fixed_ += ';';
+    FixLine(fixed_, marks.fix_ups, scratch_);
+    if (fixed_.find("&#") != std::string::npos) reference_ = true;
+    out_.resize(line_start_);
+    out_ += fixed_;
+  } else {
+    // Nothing to fix, and a ";" after it makes no fix-up and, without a "&", no entity.
+    const size_t size = trimmed.size() + (semicolon ? 2 : 1);
+    const size_t from = static_cast<size_t>(trimmed.data() - out_.data());
+    if (line_start_ + size > out_.size()) out_.resize(line_start_ + size);  // trimmed stays where it is
+    char* const at = out_.data() + line_start_;
+    if (from != line_start_) std::memmove(at, out_.data() + from, trimmed.size());
+    if (semicolon) at[trimmed.size()] = ';';
+    at[size - 1] = '\n';
+    out_.resize(line_start_ + size);
+    line_start_ = out_.size();
+    return;
+  }
+  out_ += '\n';
+  line_start_ = out_.size();
 }
 
 std::string ScriptBuilder::Take() {
   // "&#" lies within one line, so only a line that held one can hold the reference.
+  out_.resize(line_start_);
   if (reference_) DecodeNumericReference(out_);
   return std::move(out_);
 }
