@@ -1,5 +1,11 @@
 #include "converter/directives.h"
 
+#include <bit>
+#include <cstring>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 #include "common/text.h"
 #include "converter/textscan.h"
 
@@ -7,16 +13,56 @@ namespace tavlen {
 
 std::string UncommentRawBlocks(Run& run, const std::string& js) { return UncommentRawBlocks(run, std::string(js)); }
 
+namespace {
+
+// The position of the first LF at or after from in text, or text's size when there is none;
+// underscore is set when a "_" lies before it.
+inline size_t LineEndFrom(std::string_view text, size_t from, bool& underscore) {
+  const char* const data = text.data();
+  const size_t size = text.size();
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i lf = _mm_set1_epi8('\n'), under = _mm_set1_epi8('_');
+  for (; from + 16 <= size; from += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+    const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lf)));
+    const unsigned unders = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, under)));
+    if (ends) {
+      if (unders & ((ends & (0u - ends)) - 1)) underscore = true;  // a "_" before the first LF
+      return from + static_cast<size_t>(std::countr_zero(ends));
+    }
+    if (unders) underscore = true;
+  }
+#endif
+  for (; from < size; ++from) {
+    if (data[from] == '\n') return from;
+    if (data[from] == '_') underscore = true;
+  }
+  return size;
+}
+
+}  // namespace
+
 std::string UncommentRawBlocks(Run&, std::string&& js) {
-  scan::LinesInPlace out(js);
+  // The lines are written over js front to back; each is read (up to its LF) before it is
+  // written, and never goes after where it was read.
+  const std::string_view text = js;
+  char* const data = js.data();
+  size_t at = 0;  // where the next line goes
   bool raw = false;
-  scan::ForEachLine(out.Text(), false, [&](std::string_view part) {
-    std::string_view line = scan::TrimBlanks(part);
-    if (int mark = RawMarkIn(line)) raw = mark > 0;
+  for (size_t start = 0;;) {
+    bool underscore = false;
+    const size_t lf = LineEndFrom(text, start, underscore);
+    if (lf == text.size()) break;  // only lines that an LF ends are taken
+    std::string_view line = scan::TrimBlanks(text.substr(start, lf - start));
+    if (underscore)  // every mark holds a "_"
+      if (int mark = RawMarkIn(line)) raw = mark > 0;
     if (raw && !line.empty() && line[0] == ';') line.remove_prefix(1);
-    out.Add(line);
-  });
-  out.Finish();
+    if (line.data() != data + at) std::memmove(data + at, line.data(), line.size());
+    at += line.size();
+    data[at++] = '\n';
+    start = lf + 1;
+  }
+  js.resize(at);
   return std::move(js);
 }
 

@@ -1,6 +1,8 @@
 #include "converter/finish.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <iterator>
 #include <memory>
 
@@ -9,6 +11,10 @@
 #include "converter/directives.h"
 #include "converter/textscan.h"
 #include "converter/tokenizer.h"
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace tavlen {
 namespace {
@@ -131,24 +137,67 @@ constexpr std::array<bool, 256> kScanStops = [] {
   return stops;
 }();
 
-LineMarks ScanLine(std::string_view line) {
-  LineMarks marks;
+// What the character at position i of line adds to marks, when it is a blank, "_" or "&".
+inline void MarkAt(std::string_view line, size_t i, LineMarks& marks) {
+  const char c = line[i];
+  if (c == ' ') {
+    if (i > 0) marks.fix_ups |= FixUpsAtBlank(line, i);
+  } else if (c == '_') {
+    if (marks.raw <= 0)
+      if (int here = RawMarkAt(line, i)) marks.raw = here;
+    if (i >= 10 && line[i - 1] == 'L' && line.substr(i - 10, 11) == "cCommonTVL_") marks.fix_ups |= 1u << 9;
+  } else if (c == '&') {
+    marks.ampersand = true;
+  }
+}
+
+// The positions from to until of line, one at a time.
+inline void ScanRange(std::string_view line, size_t from, size_t until, LineMarks& marks) {
   const char* const begin = line.data();
-  const char* const end = begin + line.size();
-  for (const char* p = begin;; ++p) {
+  for (const char* p = begin + from, *end = begin + until;; ++p) {
     while (p != end && !kScanStops[static_cast<unsigned char>(*p)]) ++p;
     if (p == end) break;
-    const size_t i = static_cast<size_t>(p - begin);
-    if (*p == ' ') {
-      if (i > 0) marks.fix_ups |= FixUpsAtBlank(line, i);
-    } else if (*p == '_') {
-      if (marks.raw <= 0)
-        if (int here = RawMarkAt(line, i)) marks.raw = here;
-      if (i >= 10 && p[-1] == 'L' && line.substr(i - 10, 11) == "cCommonTVL_") marks.fix_ups |= 1u << 9;
-    } else {
-      marks.ampersand = true;
-    }
+    MarkAt(line, static_cast<size_t>(p - begin), marks);
   }
+}
+
+LineMarks ScanLine(std::string_view line) {
+  LineMarks marks;
+  size_t i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+  // Sixteen positions at a time, each chunk read with the character before and after it:
+  // only a "_", a "&" or a blank that FixUpsAtBlank can find something at is looked at.
+  if (line.size() >= 18) {
+    ScanRange(line, 0, 1, marks);
+    const char* const data = line.data();
+    const __m128i blank = _mm_set1_epi8(' '), under = _mm_set1_epi8('_'), amp = _mm_set1_epi8('&');
+    const __m128i slash = _mm_set1_epi8('/'), equals = _mm_set1_epi8('='), bar = _mm_set1_epi8('|');
+    const __m128i vee = _mm_set1_epi8('v'), dollar = _mm_set1_epi8('$');
+    // The last chunk ends at the line's last character but one; of it, the positions that
+    // the chunk before did not hold.
+    const size_t last = line.size() - 17;
+    for (i = 1;; i += 16) {
+      const size_t at = i <= last ? i : last;
+      const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+      const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at - 1));
+      const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
+      // Every row of FixUpsAtBlank wants "/", "=", "|", "&" or "v" after the blank, or "$" before it.
+      const __m128i fixable =
+          _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(after, slash), _mm_cmpeq_epi8(after, equals)),
+                                    _mm_or_si128(_mm_cmpeq_epi8(after, bar), _mm_cmpeq_epi8(after, amp))),
+                       _mm_or_si128(_mm_cmpeq_epi8(after, vee), _mm_cmpeq_epi8(before, dollar)));
+      const __m128i stops =
+          _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(here, blank), fixable),
+                       _mm_or_si128(_mm_cmpeq_epi8(here, under), _mm_cmpeq_epi8(here, amp)));
+      unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(stops));
+      hits &= 0xFFFFu << (i - at);  // i - at < 16
+      for (; hits; hits &= hits - 1) MarkAt(line, at + static_cast<size_t>(std::countr_zero(hits)), marks);
+      if (at == last) break;
+    }
+    i = line.size() - 1;
+  }
+#endif
+  ScanRange(line, i, line.size(), marks);
   return marks;
 }
 
@@ -215,7 +264,7 @@ class ScriptBuilder {
       span_begin_ = piece.data();
       span_end_ = span_begin_ + piece.size();
     } else {
-      line_.append(piece);
+      out_.append(piece);
     }
   }
   void AddBlank() {
@@ -224,7 +273,7 @@ class ScriptBuilder {
       return;
     }
     EndRun();
-    line_ += ' ';
+    out_ += ' ';
   }
   // A piece of the joined text that may hold LF.
   void AddText(std::string_view piece) {
@@ -241,16 +290,17 @@ class ScriptBuilder {
   std::string Take();
 
  private:
-  // The run of source text ends: its bytes go to the end of line_.
+  // The run of source text ends: its bytes go to the end of out_.
   void EndRun() {
-    line_.append(span_begin_, static_cast<size_t>(span_end_ - span_begin_));
+    out_.append(span_begin_, static_cast<size_t>(span_end_ - span_begin_));
     span_begin_ = span_end_ = nullptr;
   }
 
   const char* const source_end_;
+  // The finished lines up to line_start_; after it the part after the last LF, which goes on
+  // with the run of source text from span_begin_ to span_end_.
   std::string out_;
-  // The part after the last LF: line_, then the run of source text from span_begin_ to span_end_.
-  std::string line_;
+  size_t line_start_ = 0;
   const char* span_begin_ = nullptr;
   const char* span_end_ = nullptr;
   bool first_ = true;
@@ -261,43 +311,50 @@ class ScriptBuilder {
 };
 
 void ScriptBuilder::LineEnd() {
-  std::string_view part;
-  if (line_.empty()) {
-    part = std::string_view(span_begin_, static_cast<size_t>(span_end_ - span_begin_));
-  } else {
-    EndRun();
-    part = line_;
-  }
-  span_begin_ = span_end_ = nullptr;
+  // The line is made in place at the end of out_: trimmed, cut away or ended there.
+  EndRun();
+  const std::string_view part = std::string_view(out_).substr(line_start_);
   if (!first_ && part.empty()) return;
   first_ = false;
   const std::string_view trimmed = scan::TrimBlanks(part);
-  if (!IsIdeLine(trimmed)) {
-    const LineMarks marks = ScanLine(trimmed);
-    if (marks.raw) raw_ = marks.raw > 0;
-    bool semicolon = false;
-    if (!trimmed.empty() && !raw_) {
-      const char last = trimmed.back();
-      semicolon = last != ';' && last != '{' && last != ':' && last != '(';
-    }
-    if (marks.fix_ups || marks.ampersand) {
-      fixed_.assign(trimmed);
-      if (semicolon) fixed_ += ';';
-      FixLine(fixed_, marks.fix_ups, scratch_);
-      if (fixed_.find("&#") != std::string::npos) reference_ = true;
-      out_ += fixed_;
-    } else {
-      // Nothing to fix, and a ";" after it makes no fix-up and, without a "&", no entity.
-      out_ += trimmed;
-      if (semicolon) out_ += ';';
-    }
-    out_ += '\n';
+  if (IsIdeLine(trimmed)) {
+    out_.resize(line_start_);
+    return;
   }
-  line_.clear();
+  const LineMarks marks = ScanLine(trimmed);
+  if (marks.raw) raw_ = marks.raw > 0;
+  bool semicolon = false;
+  if (!trimmed.empty() && !raw_) {
+    const char last = trimmed.back();
+    semicolon = last != ';' && last != '{' && last != ':' && last != '(';
+  }
+  if (marks.fix_ups || marks.ampersand) {
+    fixed_.assign(trimmed);
+    if (semicolon) fixed_ += ';';
+    FixLine(fixed_, marks.fix_ups, scratch_);
+    if (fixed_.find("&#") != std::string::npos) reference_ = true;
+    out_.resize(line_start_);
+    out_ += fixed_;
+  } else {
+    // Nothing to fix, and a ";" after it makes no fix-up and, without a "&", no entity.
+    const size_t size = trimmed.size() + (semicolon ? 2 : 1);
+    const size_t from = static_cast<size_t>(trimmed.data() - out_.data());
+    if (line_start_ + size > out_.size()) out_.resize(line_start_ + size);  // trimmed stays where it is
+    char* const at = out_.data() + line_start_;
+    if (from != line_start_) std::memmove(at, out_.data() + from, trimmed.size());
+    if (semicolon) at[trimmed.size()] = ';';
+    at[size - 1] = '\n';
+    out_.resize(line_start_ + size);
+    line_start_ = out_.size();
+    return;
+  }
+  out_ += '\n';
+  line_start_ = out_.size();
 }
 
 std::string ScriptBuilder::Take() {
   // "&#" lies within one line, so only a line that held one can hold the reference.
+  out_.resize(line_start_);
   if (reference_) DecodeNumericReference(out_);
   return std::move(out_);
 }
