@@ -76,12 +76,14 @@ bool IsWord(std::string_view text, std::string_view word) {
   return true;
 }
 
-// Previous texts after which "#" begins a constant or "*" a pointer.
+// Previous texts after which "#" begins a constant or "*" a pointer: the one-character ones,
+// then the longer ones.
 bool InSharedList(std::string_view t) {
+  static constexpr char chars[] = "#,/+-%!~|&<>=([{:";
   static constexpr std::string_view words[] = {
       "to", "procedurereturn", "select", "case", "if", "elseif", "compilerselect", "while", "until", "with",
-      "debug", "end", "and", "or", "xor", "not", "#", ",", "/", "+", "-", "%", "!", "~", "|", "&", "<<", ">>",
-      "<", ">", "<=", ">=", "=", "<>", "(", "[", "{", ":"};
+      "debug", "end", "and", "or", "xor", "not", "<<", ">>", "<=", ">=", "<>"};
+  if (t.size() == 1) return std::memchr(chars, t[0], sizeof chars - 1) != nullptr;
   for (std::string_view w : words)
     if (IsWord(t, w)) return true;
   return false;
@@ -106,25 +108,31 @@ bool IsDeclarationWord(std::string_view t) {
          IsWord(t, "static");
 }
 
+// The characters of word as the low bytes of a little-endian number.
+template <size_t N>
+constexpr uint64_t Packed(const char (&word)[N]) {
+  uint64_t v = 0;
+  for (size_t i = N - 1; i-- > 0;) v = (v << 8) | static_cast<unsigned char>(word[i]);
+  return v;
+}
+
 // The name [name, name + n) is a declaration word, as IsDeclarationWord tells: the words are
 // lower-case letters, and a byte ORed with 0x20 equals one only where it is that letter in
 // either case.
 inline bool IsDeclarationName(const char* name, size_t n) {
-  auto folded = [name](size_t at, size_t size) {
+  if constexpr (std::endian::native != std::endian::little) {
+    return n >= 6 && n <= 9 && IsDeclarationWord(std::string_view(name, n));
+  }
+  auto folded = [name](size_t size) {
     uint64_t v = 0;
-    std::memcpy(&v, name + at, size);
+    std::memcpy(&v, name, size);
     return v | (0x2020202020202020ull >> (64 - 8 * size));
   };
-  auto word = [](const char* w, size_t size) {
-    uint64_t v = 0;
-    std::memcpy(&v, w, size);
-    return v;
-  };
   if (n == 6) {
-    const uint64_t v = folded(0, 6);
-    return v == word("define", 6) || v == word("global", 6) || v == word("shared", 6) || v == word("static", 6);
+    const uint64_t v = folded(6);
+    return v == Packed("define") || v == Packed("global") || v == Packed("shared") || v == Packed("static");
   }
-  return n == 9 && folded(0, 8) == word("protecte", 8) && (name[8] | 0x20) == 'd';
+  return n == 9 && folded(8) == Packed("protecte") && (name[8] | 0x20) == 'd';
 }
 
 bool InPointerList(std::string_view t) { return InSharedList(t) || IsDeclarationWord(t) || t == "@"; }
@@ -295,7 +303,6 @@ std::string Tokenizer::NextToken() { return std::string(NextTokenView()); }
 
 std::string_view Tokenizer::NextTokenView() {
   if (rest_end_ == rest_begin_) [[unlikely]] return NextLineToken();
-  token_line_ = LineNumber - 1;
   const char* const base = input_.text.data();
   const char* const rest = base + rest_begin_;
   const char* const end = base + rest_end_;
@@ -430,6 +437,14 @@ int Tokenizer::Release() {
 // A number's length; 0 when rest begins with none.
 size_t Tokenizer::ScanNumber(const char* rest, size_t size) const {
   size_t i = 0;
+  // Digits alone, as most numbers are: what follows them ends the number unless it is a
+  // decimal point or an exponent.
+  if (IsDigit(rest[0])) {
+    do ++i;
+    while (i < size && IsDigit(rest[i]));
+    if (i == size || (rest[i] != '.' && rest[i] != 'e' && rest[i] != 'E')) return i;
+    i = 0;
+  }
   bool digitSeen = false;
   bool hex = false;
   // White space belongs to the number only directly after a "$" or "%" prefix, that is while

@@ -36,7 +36,8 @@ class Tokenizer {
   std::string NextToken();                      // "" when none is left
   // NextToken without a copy: the view stays valid until the text is replaced or released.
   std::string_view NextTokenView();
-  int GetLineNumber() const { return token_line_; }  // line of the token just returned
+  // Line of the token just returned: a token other than a NewLine lies on the line read last.
+  int GetLineNumber() const { return LastKind == PBSC_NewLine ? token_line_ : LineNumber - 1; }
   TokenKind GetKind() const { return LastKind; }  // kind of the token just returned
   int Release();                                // empties the text; gives 0
 
