@@ -282,7 +282,7 @@ int Tokenizer::LoadFile(const std::string& path) {
 
 
 // The next line, stripped, becomes the rest: an empty one leaves it empty.
-void Tokenizer::ReadLine() {
+inline void Tokenizer::ReadLine() {
   rest_begin_ = rest_end_ = 0;
   const int n = LineNumber++;
   const std::string_view text = input_.text;
@@ -331,8 +331,9 @@ std::string_view Tokenizer::NextTokenView() {
 
 // A token when the current line has none left: the NewLine token, or at the start of the
 // text the first line's first token.
-std::string_view Tokenizer::NextLineToken() {
-  if (!HasMoreTokens()) return {};
+[[gnu::noinline]] std::string_view Tokenizer::NextLineToken() {
+  // HasMoreTokens where the rest is empty.
+  if (input_.text.empty() || (LineNumber >= 1 && next_line_offset_ > last_line_offset_)) return {};
   Push(PBSC_NewLine, kLineEnd, false);
   ReadLine();
   if (AtStart == 0 || rest_end_ == rest_begin_) {
@@ -372,7 +373,7 @@ inline std::string_view Tokenizer::TakeToken(const char* rest, const char* stop)
 // A token that is no name: each scanner takes only tokens that begin with characters of its
 // own, so the first character tells which one may take the token; what none takes is the
 // first character alone.
-size_t Tokenizer::ScanOther(const char* rest, size_t size, TokenKind& kind) {
+inline size_t Tokenizer::ScanOther(const char* rest, size_t size, TokenKind& kind) {
   const char c = rest[0];
   size_t n = 0;
   if (c == ';') {
