@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #if defined(__SSE2__) || defined(_M_X64)
@@ -75,12 +76,14 @@ bool IsWord(std::string_view text, std::string_view word) {
   return true;
 }
 
-// Previous texts after which "#" begins a constant or "*" a pointer.
+// Previous texts after which "#" begins a constant or "*" a pointer: the one-character ones,
+// then the longer ones.
 bool InSharedList(std::string_view t) {
+  static constexpr char chars[] = "#,/+-%!~|&<>=([{:";
   static constexpr std::string_view words[] = {
       "to", "procedurereturn", "select", "case", "if", "elseif", "compilerselect", "while", "until", "with",
-      "debug", "end", "and", "or", "xor", "not", "#", ",", "/", "+", "-", "%", "!", "~", "|", "&", "<<", ">>",
-      "<", ">", "<=", ">=", "=", "<>", "(", "[", "{", ":"};
+      "debug", "end", "and", "or", "xor", "not", "<<", ">>", "<=", ">=", "<>"};
+  if (t.size() == 1) return std::memchr(chars, t[0], sizeof chars - 1) != nullptr;
   for (std::string_view w : words)
     if (IsWord(t, w)) return true;
   return false;
@@ -97,8 +100,39 @@ bool InConstantList(std::string_view lower) {
 }
 
 bool IsDeclarationWord(std::string_view t) {
+  // Their first letters, lower-cased, are p, d, g and s.
+  if (t.empty()) return false;
+  const char first = static_cast<char>(t[0] | 0x20);
+  if (first != 'p' && first != 'd' && first != 'g' && first != 's') return false;
   return IsWord(t, "protected") || IsWord(t, "define") || IsWord(t, "global") || IsWord(t, "shared") ||
          IsWord(t, "static");
+}
+
+// The characters of word as the low bytes of a little-endian number.
+template <size_t N>
+constexpr uint64_t Packed(const char (&word)[N]) {
+  uint64_t v = 0;
+  for (size_t i = N - 1; i-- > 0;) v = (v << 8) | static_cast<unsigned char>(word[i]);
+  return v;
+}
+
+// The name [name, name + n) is a declaration word, as IsDeclarationWord tells: the words are
+// lower-case letters, and a byte ORed with 0x20 equals one only where it is that letter in
+// either case.
+inline bool IsDeclarationName(const char* name, size_t n) {
+  if constexpr (std::endian::native != std::endian::little) {
+    return n >= 6 && n <= 9 && IsDeclarationWord(std::string_view(name, n));
+  }
+  auto folded = [name](size_t size) {
+    uint64_t v = 0;
+    std::memcpy(&v, name, size);
+    return v | (0x2020202020202020ull >> (64 - 8 * size));
+  };
+  if (n == 6) {
+    const uint64_t v = folded(6);
+    return v == Packed("define") || v == Packed("global") || v == Packed("shared") || v == Packed("static");
+  }
+  return n == 9 && folded(8) == Packed("protecte") && (name[8] | 0x20) == 'd';
 }
 
 bool InPointerList(std::string_view t) { return InSharedList(t) || IsDeclarationWord(t) || t == "@"; }
@@ -248,7 +282,7 @@ int Tokenizer::LoadFile(const std::string& path) {
 
 
 // The next line, stripped, becomes the rest: an empty one leaves it empty.
-void Tokenizer::ReadLine() {
+inline void Tokenizer::ReadLine() {
   rest_begin_ = rest_end_ = 0;
   const int n = LineNumber++;
   const std::string_view text = input_.text;
@@ -268,51 +302,78 @@ void Tokenizer::ReadLine() {
 std::string Tokenizer::NextToken() { return std::string(NextTokenView()); }
 
 std::string_view Tokenizer::NextTokenView() {
-  if (rest_end_ == rest_begin_) {
-    if (!HasMoreTokens()) return {};
-    Push(PBSC_NewLine, kLineEnd, false);
-    ReadLine();
-    if (AtStart == 0 || rest_end_ == rest_begin_) {
-      SetTokenLine();
-      return kLineEnd;
-    }
-    AtStart = 0;
-  }
-  token_line_ = LineNumber - 1;
-  const char* const rest = input_.text.data() + rest_begin_;
-  const size_t size = rest_end_ - rest_begin_;
-  const char c = rest[0];
-  size_t n;
-  TokenKind kind;
-  bool declaration = false;
+  if (rest_end_ == rest_begin_) [[unlikely]] return NextLineToken();
+  const char* const base = input_.text.data();
+  const char* const rest = base + rest_begin_;
+  const char* const end = base + rest_end_;
+  const unsigned char classes = kClasses[static_cast<unsigned char>(rest[0])];
+  const char* stop = rest + 1;
   // Names come first: most tokens are one.
-  if (IsNameStart(c)) {
+  if (classes & kNameStart) {
     // ".p-ascii" and the like: a pseudotype after a dot is one name.
-    n = (c == 'p' || c == 'P') && size >= 2 && rest[1] == '-' && IsText(LastText(), '.') ? 2 : 1;
-    while (n < size && IsNameChar(rest[n])) ++n;
-    kind = PBSC_Identifier;
-    declaration = n >= 6 && n <= 9 && IsDeclarationWord(std::string_view(rest, n));
-  } else if (Is(c, kSingle)) {
-    n = 1;
-    kind = PBSC_Other;
+    if ((rest[0] | 0x20) == 'p' && stop < end && *stop == '-' && IsText(LastText(), '.')) ++stop;
+    // The rest is followed in the text by a blank or an LF, which ends a name, unless it ends
+    // the text.
+    if (rest_end_ < input_.text.size()) {
+      while (IsNameChar(*stop)) ++stop;
+    } else {
+      while (stop < end && IsNameChar(*stop)) ++stop;
+    }
+    const size_t n = static_cast<size_t>(stop - rest);
+    Push(PBSC_Identifier, std::string_view(rest, n), IsDeclarationName(rest, n));
+  } else if (classes & kSingle) {
+    Push(PBSC_Other, std::string_view(rest, 1), false);
   } else {
-    n = ScanOther(rest, size, kind);
+    return ScanOtherToken();
   }
-  Push(kind, std::string_view(rest, n), declaration);
-  // The rest of a line ends where the line's trim left it; only its start moves on.
-  size_t next = n;
-  while (next < size && IsWhite(rest[next])) ++next;
-  if (next == size) rest_begin_ = rest_end_ = 0;
-  else rest_begin_ += next;
+  return TakeToken(rest, stop);
+}
+
+// A token when the current line has none left: the NewLine token, or at the start of the
+// text the first line's first token.
+[[gnu::noinline]] std::string_view Tokenizer::NextLineToken() {
+  // HasMoreTokens where the rest is empty.
+  if (input_.text.empty() || (LineNumber >= 1 && next_line_offset_ > last_line_offset_)) return {};
+  Push(PBSC_NewLine, kLineEnd, false);
+  ReadLine();
+  if (AtStart == 0 || rest_end_ == rest_begin_) {
+    SetTokenLine();
+    return kLineEnd;
+  }
+  AtStart = 0;
+  return NextTokenView();
+}
+
+// The token [rest, stop) of the rest, a name's or an operator's, as NextTokenView takes it.
+std::string_view Tokenizer::ScanOtherToken() {
+  const char* const rest = input_.text.data() + rest_begin_;
+  TokenKind kind;
+  const size_t n = ScanOther(rest, rest_end_ - rest_begin_, kind);
+  Push(kind, std::string_view(rest, n), false);
+  return TakeToken(rest, rest + n);
+}
+
+// The token [rest, stop) leaves the rest of the line.
+inline std::string_view Tokenizer::TakeToken(const char* rest, const char* stop) {
+  // The rest of a line ends where the line's trim left it, on a non-blank; only its start
+  // moves on.
+  const char* const base = input_.text.data();
+  if (stop == base + rest_end_) {
+    rest_begin_ = rest_end_ = 0;
+  } else {
+    const char* next = stop;
+    while (IsWhite(*next)) ++next;
+    rest_begin_ = static_cast<size_t>(next - base);
+  }
   // A token begins and ends on a non-blank: blanks and tabs are taken only inside a number,
   // after its prefix and before its digits, and the rest of a line ends on a non-blank.
-  return std::string_view(rest, n);
+  return std::string_view(rest, static_cast<size_t>(stop - rest));
 }
 
 // A token that is no name: each scanner takes only tokens that begin with characters of its
 // own, so the first character tells which one may take the token; what none takes is the
 // first character alone.
-size_t Tokenizer::ScanOther(const char* rest, size_t size, TokenKind& kind) {
+inline size_t Tokenizer::ScanOther(const char* rest, size_t size, TokenKind& kind) {
   const char c = rest[0];
   size_t n = 0;
   if (c == ';') {
@@ -377,6 +438,14 @@ int Tokenizer::Release() {
 // A number's length; 0 when rest begins with none.
 size_t Tokenizer::ScanNumber(const char* rest, size_t size) const {
   size_t i = 0;
+  // Digits alone, as most numbers are: what follows them ends the number unless it is a
+  // decimal point or an exponent.
+  if (IsDigit(rest[0])) {
+    do ++i;
+    while (i < size && IsDigit(rest[i]));
+    if (i == size || (rest[i] != '.' && rest[i] != 'e' && rest[i] != 'E')) return i;
+    i = 0;
+  }
   bool digitSeen = false;
   bool hex = false;
   // White space belongs to the number only directly after a "$" or "%" prefix, that is while

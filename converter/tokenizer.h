@@ -36,12 +36,16 @@ class Tokenizer {
   std::string NextToken();                      // "" when none is left
   // NextToken without a copy: the view stays valid until the text is replaced or released.
   std::string_view NextTokenView();
-  int GetLineNumber() const { return token_line_; }  // line of the token just returned
+  // Line of the token just returned: a token other than a NewLine lies on the line read last.
+  int GetLineNumber() const { return LastKind == PBSC_NewLine ? token_line_ : LineNumber - 1; }
   TokenKind GetKind() const { return LastKind; }  // kind of the token just returned
   int Release();                                // empties the text; gives 0
 
  private:
   void ReadLine();
+  std::string_view NextLineToken();
+  std::string_view ScanOtherToken();
+  std::string_view TakeToken(const char* rest, const char* stop);
   void ClearRest();
   // GetLineNumber's answer from the state after an operation: a NewLine token, read once the
   // text has begun, ends the line before the one just read.
@@ -54,7 +58,7 @@ class Tokenizer {
   void Push(TokenKind kind, std::string_view text, bool declaration) {
     LastKind = kind;
     history_.text = text;
-    declarations_ = ((declarations_ << 1) | (declaration ? 1u : 0u)) & 7u;
+    declarations_ = (declarations_ << 1) | (declaration ? 1u : 0u);
   }
   size_t ScanOther(const char* rest, size_t size, TokenKind& kind);
   size_t ScanPrefixedName(const char* rest, size_t size) const;
@@ -87,7 +91,8 @@ class Tokenizer {
   size_t rest_end_ = 0;
   int AtStart = 0;
   // The history: the newest token's kind and text, and which of the three newest tokens are
-  // declaration words (bit 0 for the newest), the one a "*" may follow at a distance.
+  // declaration words (bit 0 for the newest; higher bits are older tokens' and never read),
+  // the one a "*" may follow at a distance.
   TokenKind LastKind = 0;
   unsigned declarations_ = 0;
   // The text is a view into the text or a constant; before the text is replaced, and in a copy

@@ -95,8 +95,10 @@ void Tokens::Refill(std::string_view text) {
   const uintptr_t begin = reinterpret_cast<uintptr_t>(text.data());
   const uintptr_t readable_end = text.size() >= 12 ? begin + text.size() - 12 : begin;
   Token* last = nullptr;
-  while (tokenizer.HasMoreTokens()) {
+  // Every token has text: an empty one tells that none is left.
+  for (;;) {
     const std::string_view piece = tokenizer.NextTokenView();
+    if (piece.empty()) break;
     Token* token = NewToken();
     const uintptr_t at = reinterpret_cast<uintptr_t>(piece.data());
     token->Text.assign_from(piece, at >= begin && at < readable_end);
