@@ -228,11 +228,10 @@ void ConvertEnumerations(Tokens& t) {
   std::unordered_map<std::string, Counter> counters(512);
   t.Reset();
   while (Token* tok = t.StepForward()) {
-    if (passtext::IsOther(tok, "#")) {
-      Tokens::Empty(*tok);
+    if (tok->Kind != PBSC_Identifier) {
+      if (tok->Kind == PBSC_Other && passtext::IsChar(tok->Text, '#')) Tokens::Empty(*tok);
       continue;
     }
-    if (tok->Kind != PBSC_Identifier) continue;
     const std::string_view word = tok->Text;  // read before any branch changes the text
     if (passtext::IsWord(word, "enumeration")) {
       inBlock = true;
@@ -337,7 +336,8 @@ void ConvertDimArrays(Tokens& t) {
   // The declarations.
   t.Reset();
   while (Token* tok = t.StepForward()) {
-    if (!IsKeyword(*tok, "dim")) {
+    if (tok->Kind != PBSC_Identifier) continue;  // neither a declaration nor an access
+    if (!passtext::IsWord(tok->Text, "dim")) {
       if (AccessShape(tok)) accesses.push_back(passtext::Sight(tok));
       continue;
     }

@@ -124,7 +124,8 @@ void MapFunction(Tokens& t, Token* tok, const Functions& functions) {
 // A listed constant, or an EnableExplicit/DisableExplicit directive: both are single tokens.
 void MapConstantOrDirective(Token& tok, const passtext::NameSet& constants) {
   if (tok.Kind != PBSC_Identifier) return;
-  if (constants.Holds(tok.Text)) {
+  // Every constant begins with its "#".
+  if (!tok.Text.empty() && tok.Text[0] == '#' && constants.Holds(tok.Text)) {
     tok.Text = "cConstants." + tok.Text.substr(1);
     tok.Kind = PBSC_Number;
     return;

@@ -85,7 +85,10 @@ void CollectDeclarations(Tokens& t, std::string_view keyword, Declared& declared
   auto note = [&](Token* tok) {
     // A long text, which lies apart, is told later, when it can be read ahead.
     const size_t n = tok->Text.size();
-    if (n > passtext::kShortText ? commandShapes.HasLength(n) : !command(tok->Text).empty()) commands.push_back(tok);
+    // A command word has a command's shape: most texts fail that test without a call.
+    if (n > passtext::kShortText ? commandShapes.HasLength(n)
+                                 : commandShapes.MayBe(tok->Text) && !command(tok->Text).empty())
+      commands.push_back(tok);
     if (access(tok)) accesses.push_back(passtext::Sight(tok));
   };
   t.Reset();
@@ -138,8 +141,14 @@ void VisitInOrder(Tokens& t, const std::vector<Token*>& found, Alive alive, Visi
 // VisitInOrder does: visit(token, command word).
 template <class Command, class Visit>
 void VisitCommands(Tokens& t, const std::vector<Token*>& commands, Command command, Visit visit) {
-  auto alive = [&](const Token* tok) { return tok->Kind == PBSC_Identifier && !command(tok->Text).empty(); };
-  VisitInOrder(t, commands, alive, [&](Token* tok) { visit(tok, command(tok->Text)); });
+  // A token is visited right after alive held for it, so the word alive found is its own.
+  std::string_view word;
+  auto alive = [&](const Token* tok) {
+    if (tok->Kind != PBSC_Identifier) return false;
+    word = command(tok->Text);
+    return !word.empty();
+  };
+  VisitInOrder(t, commands, alive, [&](Token* tok) { visit(tok, word); });
 }
 
 }  // namespace elements
