@@ -154,7 +154,7 @@ std::string ArrayLoop(const std::string& name, const std::string& bound, const s
 }
 
 // A name directly followed by "(": where an array access may stand.
-bool AccessShape(const Token* tok) {
+[[gnu::always_inline]] inline bool AccessShape(const Token* tok) {
   if (tok->Kind != PBSC_Identifier) return false;
   const Token* open = tok->next();
   return open && passtext::IsChar(open->Text, '(');
@@ -226,6 +226,7 @@ void ConvertEnumerations(Tokens& t) {
   Counter anonymous;
   std::string blockName;
   std::unordered_map<std::string, Counter> counters(512);
+  Counter* named = nullptr;  // the counter of blockName once looked up; it stays in place
   t.Reset();
   while (Token* tok = t.StepForward()) {
     if (tok->Kind != PBSC_Identifier) {
@@ -242,11 +243,14 @@ void ConvertEnumerations(Tokens& t) {
       if (next->Text == "\n") {
         anonymous = Counter{};
         blockName.clear();
+        named = nullptr;
       } else if (SignedInteger(next, start)) {
         anonymous = Counter{"", start};  // a start value: an unnamed block counting from it
         blockName.clear();
+        named = nullptr;
       } else if (next->Text != "#") {
         blockName = next->Text;
+        named = nullptr;
         Tokens::Empty(*next);
         if (SignedInteger(next->next(), start)) counters[blockName] = Counter{"", start};
       }
@@ -263,7 +267,8 @@ void ConvertEnumerations(Tokens& t) {
         tok->Text = name;
         continue;
       }
-      Counter& counter = blockName.empty() ? anonymous : counters[blockName];
+      if (!blockName.empty() && !named) named = &counters[blockName];
+      Counter& counter = blockName.empty() ? anonymous : *named;
       Token* after = NextNonEmpty(tok);
       if (after && after->Kind == PBSC_Other && after->Text == "=") {
         EnumerationValue(t, *tok, name, counter, step);

@@ -118,7 +118,7 @@ using Lists = Declared;
 
 
 // A name directly followed by "()": where an element access may stand.
-bool AccessShape(const Token* tok) {
+[[gnu::always_inline]] inline bool AccessShape(const Token* tok) {
   if (tok->Kind != PBSC_Identifier) return false;
   const Token* open = tok->next();
   if (!open || !passtext::IsChar(open->Text, '(')) return false;

@@ -81,8 +81,9 @@ template <class Command, class Access>
 void CollectDeclarations(Tokens& t, std::string_view keyword, Declared& declared, Command command,
                          const passtext::WordShapes& commandShapes, std::vector<Token*>& commands, Access access,
                          std::vector<passtext::Sighting>& accesses) {
-  // An identifier only: no other token is a command or begins an access.
-  auto note = [&](Token* tok) {
+  // An identifier only: no other token is a command or begins an access. (Inline: it runs
+  // for every identifier.)
+  auto note = [&](Token* tok) __attribute__((always_inline)) {
     // A long text, which lies apart, is told later, when it can be read ahead.
     const size_t n = tok->Text.size();
     // A command word has a command's shape: most texts fail that test without a call.

@@ -26,7 +26,7 @@ Token* MatchingClose(Token* open) {
 }
 
 // A name directly followed by "(": where an element access may stand.
-bool AccessShape(const Token* tok) {
+[[gnu::always_inline]] inline bool AccessShape(const Token* tok) {
   if (tok->Kind != PBSC_Identifier) return false;
   const Token* open = tok->next();
   return open && passtext::IsChar(open->Text, '(');
