@@ -227,12 +227,14 @@ void ConvertEnumerations(Tokens& t) {
   std::string blockName;
   std::unordered_map<std::string, Counter> counters(512);
   Counter* named = nullptr;  // the counter of blockName once looked up; it stays in place
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
+  // The walk keeps its place in a register and sets the cursor for an identifier only; it
+  // ends on the last token, as a walk by StepForward does.
+  for (Token* tok = t.First(); tok; tok = tok->next()) {
     if (tok->Kind != PBSC_Identifier) {
       if (tok->Kind == PBSC_Other && passtext::IsChar(tok->Text, '#')) Tokens::Empty(*tok);
       continue;
     }
+    t.ReturnTo(tok);
     const std::string_view word = tok->Text;  // read before any branch changes the text
     if (passtext::IsWord(word, "enumeration")) {
       inBlock = true;
@@ -277,7 +279,9 @@ void ConvertEnumerations(Tokens& t) {
         counter.offset = Plus(counter.offset, step);
       }
     }
+    tok = t.Current();
   }
+  t.ReturnTo(t.Last());
 }
 
 bool ConvertStructures(Run& run) {
@@ -338,14 +342,15 @@ void ConvertDimArrays(Tokens& t) {
   // these is a walk over all tokens.
   std::vector<passtext::Sighting> accesses;
 
-  // The declarations.
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
+  // The declarations. The walk keeps its place in a register and sets the cursor only for a
+  // declaration; it ends on the last token, as a walk by StepForward does.
+  for (Token* tok = t.First(); tok; tok = tok->next()) {
     if (tok->Kind != PBSC_Identifier) continue;  // neither a declaration nor an access
     if (!passtext::IsWord(tok->Text, "dim")) {
       if (AccessShape(tok)) accesses.push_back(passtext::Sight(tok));
       continue;
     }
+    t.ReturnTo(tok);
     Tokens::Empty(*tok);
     Token* nameTok = t.StepForward();
     if (!nameTok) break;
@@ -401,7 +406,9 @@ void ConvertDimArrays(Tokens& t) {
       if (AccessShape(passed)) accesses.push_back(passtext::Sight(passed));
       if (passed == t.Current()) break;
     }
+    tok = t.Current();
   }
+  t.ReturnTo(t.Last());
 
   // Element accesses, wherever the name stands; an access inside an index is converted as
   // the walk reaches it. Without arrays there is none.

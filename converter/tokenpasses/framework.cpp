@@ -156,15 +156,19 @@ void MapFrameworkNames(Tokens& t, const FrameworkSource& source) {
   // only the tokens from their own on, and a constant or directive is its token alone, so
   // mapping each token for those once the function forms are done with it (the tokens a
   // form moved the cursor over included) gives what a walk for each mapping in turn gives.
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
+  // The walk keeps its place in a register and sets the cursor for an identifier only; it
+  // ends on the last token, as a walk by StepForward does.
+  for (Token* tok = t.First(); tok; tok = tok->next()) {
     if (tok->Kind != PBSC_Identifier) continue;
+    t.ReturnTo(tok);
     if (!functions.names.Empty()) MapFunction(t, tok, functions);
     for (Token* passed = tok;; passed = passed->next()) {
       MapConstantOrDirective(*passed, constants);
       if (passed == t.Current()) break;
     }
+    tok = t.Current();
   }
+  t.ReturnTo(t.Last());
 }
 
 void SqliteFrameworkSource::Query(const char* query, int columns,

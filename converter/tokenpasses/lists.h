@@ -92,19 +92,23 @@ void CollectDeclarations(Tokens& t, std::string_view keyword, Declared& declared
       commands.push_back(tok);
     if (access(tok)) accesses.push_back(passtext::Sight(tok));
   };
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
+  // The walk keeps its place in a register and sets the cursor only for a declaration; it
+  // ends on the last token, as a walk by StepForward does.
+  for (Token* tok = t.First(); tok; tok = tok->next()) {
     if (tok->Kind != PBSC_Identifier) continue;
     if (!IsWord(tok->Text, keyword)) {
       note(tok);
       continue;
     }
+    t.ReturnTo(tok);
     CollectDeclaration(t, declared);
     for (Token* passed = tok;; passed = passed->next()) {
       if (passed->Kind == PBSC_Identifier) note(passed);
       if (passed == t.Current()) break;
     }
+    tok = t.Current();
   }
+  t.ReturnTo(t.Last());
 }
 
 // Visits the tokens of found for which alive(token) still holds when their turn comes, in

@@ -55,8 +55,9 @@ void ConvertProcedures(Tokens& t) {
     awaitingDefault = false;
     sign.clear();
   };
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
+  // The walk moves no cursor, so it keeps its place in a register; the cursor ends on the
+  // last token, as a walk by StepForward leaves it.
+  for (Token* tok = t.First(); tok; tok = tok->next()) {
     if (tok->Kind == PBSC_Identifier) {
       const std::string_view word = tok->Text;
       if (!KeywordLength(word.size())) {
@@ -104,6 +105,7 @@ void ConvertProcedures(Tokens& t) {
       takeDefault(*tok);
     }
   }
+  t.ReturnTo(t.Last());
 }
 
 void DebugStep::At(Token* tok) {
