@@ -208,8 +208,8 @@ std::string_view ListCommand(std::string_view text) {
     case 19: a = "csort.randomizelist"; break;
     default: return {};
   }
-  if (passtext::IsWord(text, a)) return a;
-  if (!b.empty() && passtext::IsWord(text, b)) return b;
+  if (IsAsciiWord(text, a)) return a;
+  if (!b.empty() && IsAsciiWord(text, b)) return b;
   return {};
 }
 

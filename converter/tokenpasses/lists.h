@@ -2,6 +2,8 @@
 // getData/setData, the list commands method calls; every ForEach (over lists and maps alike)
 // becomes the framework's iteration loop.
 #pragma once
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,30 @@ Token* CloseStatement(Tokens& t, Token* after, const std::string& text);
 
 using passtext::IsKeyword;  // the keyword is given in lower case
 using passtext::IsWord;
+
+// IsWord for a word of ASCII characters, a few bytes at a time: only an ASCII capital lowers
+// to a to z (by the ISO-8859-1 rule), so a letter of the word matches itself or its capital
+// and any other character only itself.
+inline bool IsAsciiWord(std::string_view text, std::string_view word) {
+  const size_t n = word.size();
+  if (text.size() != n) return false;
+  if (n < 4) return IsWord(text, word);
+  // Equal under the word's letters: the bit 0x20 of a letter's byte is left out of the test.
+  auto same = [](uint64_t t, uint64_t w) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    const uint64_t letters = (w + kOnes * (0x80 - 'a')) & ~(w + kOnes * (0x80 - 'z' - 1)) & kOnes * 0x80;
+    return (t | letters >> 2) == w;
+  };
+  auto load = [](const char* p, size_t size) {
+    uint64_t v = 0;
+    std::memcpy(&v, p, size);
+    return v;
+  };
+  if (n < 8) return same(load(text.data(), 4), load(word.data(), 4)) && same(load(text.data() + n - 4, 4), load(word.data() + n - 4, 4));
+  for (size_t i = 0; i + 8 < n; i += 8)
+    if (!same(load(text.data() + i, 8), load(word.data() + i, 8))) return false;
+  return same(load(text.data() + n - 8, 8), load(word.data() + n - 8, 8));
+}
 // Steps and empties (or clears the text of) the next token of the statement, up to times
 // tokens; false when the statement ended first.
 bool StepEmpty(Tokens& t, int times = 1);

@@ -113,7 +113,7 @@ std::string_view MapCommand(std::string_view text) {
                                                    "cmap.mapkey", "cmap.mapsize"};
   if (!kMapCommandShapes.MayBe(text)) return {};
   for (std::string_view command : kCommands)
-    if (passtext::IsWord(text, command)) return command;
+    if (IsAsciiWord(text, command)) return command;
   return {};
 }
 
