@@ -154,7 +154,7 @@ std::string ArrayLoop(const std::string& name, const std::string& bound, const s
 }
 
 // A name directly followed by "(": where an array access may stand.
-bool AccessShape(const Token* tok) {
+[[gnu::always_inline]] inline bool AccessShape(const Token* tok) {
   if (tok->Kind != PBSC_Identifier) return false;
   const Token* open = tok->next();
   return open && passtext::IsChar(open->Text, '(');
@@ -226,13 +226,15 @@ void ConvertEnumerations(Tokens& t) {
   Counter anonymous;
   std::string blockName;
   std::unordered_map<std::string, Counter> counters(512);
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
-    if (passtext::IsOther(tok, "#")) {
-      Tokens::Empty(*tok);
+  Counter* named = nullptr;  // the counter of blockName once looked up; it stays in place
+  // The walk keeps its place in a register and sets the cursor for an identifier only; it
+  // ends on the last token, as a walk by StepForward does.
+  for (Token* tok = t.First(); tok; tok = tok->next()) {
+    if (tok->Kind != PBSC_Identifier) {
+      if (tok->Kind == PBSC_Other && passtext::IsChar(tok->Text, '#')) Tokens::Empty(*tok);
       continue;
     }
-    if (tok->Kind != PBSC_Identifier) continue;
+    t.ReturnTo(tok);
     const std::string_view word = tok->Text;  // read before any branch changes the text
     if (passtext::IsWord(word, "enumeration")) {
       inBlock = true;
@@ -243,11 +245,14 @@ void ConvertEnumerations(Tokens& t) {
       if (next->Text == "\n") {
         anonymous = Counter{};
         blockName.clear();
+        named = nullptr;
       } else if (SignedInteger(next, start)) {
         anonymous = Counter{"", start};  // a start value: an unnamed block counting from it
         blockName.clear();
+        named = nullptr;
       } else if (next->Text != "#") {
         blockName = next->Text;
+        named = nullptr;
         Tokens::Empty(*next);
         if (SignedInteger(next->next(), start)) counters[blockName] = Counter{"", start};
       }
@@ -264,7 +269,8 @@ void ConvertEnumerations(Tokens& t) {
         tok->Text = name;
         continue;
       }
-      Counter& counter = blockName.empty() ? anonymous : counters[blockName];
+      if (!blockName.empty() && !named) named = &counters[blockName];
+      Counter& counter = blockName.empty() ? anonymous : *named;
       Token* after = NextNonEmpty(tok);
       if (after && after->Kind == PBSC_Other && after->Text == "=") {
         EnumerationValue(t, *tok, name, counter, step);
@@ -273,7 +279,9 @@ void ConvertEnumerations(Tokens& t) {
         counter.offset = Plus(counter.offset, step);
       }
     }
+    tok = t.Current();
   }
+  t.ReturnTo(t.Last());
 }
 
 bool ConvertStructures(Run& run) {
@@ -334,13 +342,15 @@ void ConvertDimArrays(Tokens& t) {
   // these is a walk over all tokens.
   std::vector<passtext::Sighting> accesses;
 
-  // The declarations.
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
-    if (!IsKeyword(*tok, "dim")) {
+  // The declarations. The walk keeps its place in a register and sets the cursor only for a
+  // declaration; it ends on the last token, as a walk by StepForward does.
+  for (Token* tok = t.First(); tok; tok = tok->next()) {
+    if (tok->Kind != PBSC_Identifier) continue;  // neither a declaration nor an access
+    if (!passtext::IsWord(tok->Text, "dim")) {
       if (AccessShape(tok)) accesses.push_back(passtext::Sight(tok));
       continue;
     }
+    t.ReturnTo(tok);
     Tokens::Empty(*tok);
     Token* nameTok = t.StepForward();
     if (!nameTok) break;
@@ -396,7 +406,9 @@ void ConvertDimArrays(Tokens& t) {
       if (AccessShape(passed)) accesses.push_back(passtext::Sight(passed));
       if (passed == t.Current()) break;
     }
+    tok = t.Current();
   }
+  t.ReturnTo(t.Last());
 
   // Element accesses, wherever the name stands; an access inside an index is converted as
   // the walk reaches it. Without arrays there is none.

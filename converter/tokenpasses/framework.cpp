@@ -124,7 +124,8 @@ void MapFunction(Tokens& t, Token* tok, const Functions& functions) {
 // A listed constant, or an EnableExplicit/DisableExplicit directive: both are single tokens.
 void MapConstantOrDirective(Token& tok, const passtext::NameSet& constants) {
   if (tok.Kind != PBSC_Identifier) return;
-  if (constants.Holds(tok.Text)) {
+  // Every constant begins with its "#".
+  if (!tok.Text.empty() && tok.Text[0] == '#' && constants.Holds(tok.Text)) {
     tok.Text = "cConstants." + tok.Text.substr(1);
     tok.Kind = PBSC_Number;
     return;
@@ -155,15 +156,19 @@ void MapFrameworkNames(Tokens& t, const FrameworkSource& source) {
   // only the tokens from their own on, and a constant or directive is its token alone, so
   // mapping each token for those once the function forms are done with it (the tokens a
   // form moved the cursor over included) gives what a walk for each mapping in turn gives.
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
+  // The walk keeps its place in a register and sets the cursor for an identifier only; it
+  // ends on the last token, as a walk by StepForward does.
+  for (Token* tok = t.First(); tok; tok = tok->next()) {
     if (tok->Kind != PBSC_Identifier) continue;
+    t.ReturnTo(tok);
     if (!functions.names.Empty()) MapFunction(t, tok, functions);
     for (Token* passed = tok;; passed = passed->next()) {
       MapConstantOrDirective(*passed, constants);
       if (passed == t.Current()) break;
     }
+    tok = t.Current();
   }
+  t.ReturnTo(t.Last());
 }
 
 void SqliteFrameworkSource::Query(const char* query, int columns,

@@ -118,7 +118,7 @@ using Lists = Declared;
 
 
 // A name directly followed by "()": where an element access may stand.
-bool AccessShape(const Token* tok) {
+[[gnu::always_inline]] inline bool AccessShape(const Token* tok) {
   if (tok->Kind != PBSC_Identifier) return false;
   const Token* open = tok->next();
   if (!open || !passtext::IsChar(open->Text, '(')) return false;
@@ -130,14 +130,16 @@ bool AccessShape(const Token* tok) {
 // Returns the token that now begins an access of its own because the ")" that closes an
 // assigned expression follows its "(" (as in "lst() = f("); nullptr otherwise.
 Token* ConvertAccess(Tokens& t, const Lists& lists, Token* tok) {
-  if (!AccessShape(tok) || !lists.Holds(tok->Text)) return nullptr;
+  if (!AccessShape(tok)) return nullptr;
+  const size_t list = lists.names.Find(tok->Text);
+  if (list == passtext::NameSet::npos) return nullptr;
   t.ReturnTo(tok);
   Token* open = tok->next();
   Token* close = open->next();
   Token* eq = close->next();
   Value value = Value::None;
   // A list declared without a type has no entry and is only ever read.
-  if (!lists.StructureOf(tok->Text).empty() && eq && eq->Text == "=" && StartsStatement(tok)) value = ValueAfter(eq);
+  if (!lists.structures[list].empty() && eq && eq->Text == "=" && StartsStatement(tok)) value = ValueAfter(eq);
   if (value == Value::None) {
     tok->Text += ".getData()";
     StepEmpty(t, 2);
@@ -206,8 +208,8 @@ std::string_view ListCommand(std::string_view text) {
     case 19: a = "csort.randomizelist"; break;
     default: return {};
   }
-  if (passtext::IsWord(text, a)) return a;
-  if (!b.empty() && passtext::IsWord(text, b)) return b;
+  if (IsAsciiWord(text, a)) return a;
+  if (!b.empty() && IsAsciiWord(text, b)) return b;
   return {};
 }
 

@@ -2,6 +2,8 @@
 // getData/setData, the list commands method calls; every ForEach (over lists and maps alike)
 // becomes the framework's iteration loop.
 #pragma once
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,30 @@ Token* CloseStatement(Tokens& t, Token* after, const std::string& text);
 
 using passtext::IsKeyword;  // the keyword is given in lower case
 using passtext::IsWord;
+
+// IsWord for a word of ASCII characters, a few bytes at a time: only an ASCII capital lowers
+// to a to z (by the ISO-8859-1 rule), so a letter of the word matches itself or its capital
+// and any other character only itself.
+inline bool IsAsciiWord(std::string_view text, std::string_view word) {
+  const size_t n = word.size();
+  if (text.size() != n) return false;
+  if (n < 4) return IsWord(text, word);
+  // Equal under the word's letters: the bit 0x20 of a letter's byte is left out of the test.
+  auto same = [](uint64_t t, uint64_t w) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    const uint64_t letters = (w + kOnes * (0x80 - 'a')) & ~(w + kOnes * (0x80 - 'z' - 1)) & kOnes * 0x80;
+    return (t | letters >> 2) == w;
+  };
+  auto load = [](const char* p, size_t size) {
+    uint64_t v = 0;
+    std::memcpy(&v, p, size);
+    return v;
+  };
+  if (n < 8) return same(load(text.data(), 4), load(word.data(), 4)) && same(load(text.data() + n - 4, 4), load(word.data() + n - 4, 4));
+  for (size_t i = 0; i + 8 < n; i += 8)
+    if (!same(load(text.data() + i, 8), load(word.data() + i, 8))) return false;
+  return same(load(text.data() + n - 8, 8), load(word.data() + n - 8, 8));
+}
 // Steps and empties (or clears the text of) the next token of the statement, up to times
 // tokens; false when the statement ended first.
 bool StepEmpty(Tokens& t, int times = 1);
@@ -81,26 +107,34 @@ template <class Command, class Access>
 void CollectDeclarations(Tokens& t, std::string_view keyword, Declared& declared, Command command,
                          const passtext::WordShapes& commandShapes, std::vector<Token*>& commands, Access access,
                          std::vector<passtext::Sighting>& accesses) {
-  // An identifier only: no other token is a command or begins an access.
-  auto note = [&](Token* tok) {
+  // An identifier only: no other token is a command or begins an access. (Inline: it runs
+  // for every identifier.)
+  auto note = [&](Token* tok) __attribute__((always_inline)) {
     // A long text, which lies apart, is told later, when it can be read ahead.
     const size_t n = tok->Text.size();
-    if (n > passtext::kShortText ? commandShapes.HasLength(n) : !command(tok->Text).empty()) commands.push_back(tok);
+    // A command word has a command's shape: most texts fail that test without a call.
+    if (n > passtext::kShortText ? commandShapes.HasLength(n)
+                                 : commandShapes.MayBe(tok->Text) && !command(tok->Text).empty())
+      commands.push_back(tok);
     if (access(tok)) accesses.push_back(passtext::Sight(tok));
   };
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
+  // The walk keeps its place in a register and sets the cursor only for a declaration; it
+  // ends on the last token, as a walk by StepForward does.
+  for (Token* tok = t.First(); tok; tok = tok->next()) {
     if (tok->Kind != PBSC_Identifier) continue;
     if (!IsWord(tok->Text, keyword)) {
       note(tok);
       continue;
     }
+    t.ReturnTo(tok);
     CollectDeclaration(t, declared);
     for (Token* passed = tok;; passed = passed->next()) {
       if (passed->Kind == PBSC_Identifier) note(passed);
       if (passed == t.Current()) break;
     }
+    tok = t.Current();
   }
+  t.ReturnTo(t.Last());
 }
 
 // Visits the tokens of found for which alive(token) still holds when their turn comes, in
@@ -138,8 +172,14 @@ void VisitInOrder(Tokens& t, const std::vector<Token*>& found, Alive alive, Visi
 // VisitInOrder does: visit(token, command word).
 template <class Command, class Visit>
 void VisitCommands(Tokens& t, const std::vector<Token*>& commands, Command command, Visit visit) {
-  auto alive = [&](const Token* tok) { return tok->Kind == PBSC_Identifier && !command(tok->Text).empty(); };
-  VisitInOrder(t, commands, alive, [&](Token* tok) { visit(tok, command(tok->Text)); });
+  // A token is visited right after alive held for it, so the word alive found is its own.
+  std::string_view word;
+  auto alive = [&](const Token* tok) {
+    if (tok->Kind != PBSC_Identifier) return false;
+    word = command(tok->Text);
+    return !word.empty();
+  };
+  VisitInOrder(t, commands, alive, [&](Token* tok) { visit(tok, word); });
 }
 
 }  // namespace elements

@@ -26,7 +26,7 @@ Token* MatchingClose(Token* open) {
 }
 
 // A name directly followed by "(": where an element access may stand.
-bool AccessShape(const Token* tok) {
+[[gnu::always_inline]] inline bool AccessShape(const Token* tok) {
   if (tok->Kind != PBSC_Identifier) return false;
   const Token* open = tok->next();
   return open && passtext::IsChar(open->Text, '(');
@@ -109,12 +109,18 @@ void ConvertAccesses(Tokens& t, const Maps& maps, const std::vector<Token*>& acc
 constexpr passtext::WordShapes kMapCommandShapes = {"newmap", "cmap.addmapelement", "cmap.findmapelement",
                                                     "cmap.mapkey", "cmap.mapsize"};
 std::string_view MapCommand(std::string_view text) {
-  static constexpr std::string_view kCommands[] = {"newmap", "cmap.addmapelement", "cmap.findmapelement",
-                                                   "cmap.mapkey", "cmap.mapsize"};
   if (!kMapCommandShapes.MayBe(text)) return {};
-  for (std::string_view command : kCommands)
-    if (passtext::IsWord(text, command)) return command;
-  return {};
+  // Each command has a length of its own.
+  std::string_view command;
+  switch (text.size()) {
+    case 6: command = "newmap"; break;
+    case 11: command = "cmap.mapkey"; break;
+    case 12: command = "cmap.mapsize"; break;
+    case 18: command = "cmap.addmapelement"; break;
+    case 19: command = "cmap.findmapelement"; break;
+    default: return {};
+  }
+  return IsAsciiWord(text, command) ? command : std::string_view{};
 }
 
 // One command statement: tok names the command word (in lower case); the cursor is on tok

@@ -144,11 +144,7 @@ class NameSet {
       std::memcpy(&word, text.data() + i, sizeof word);
       h = Mix(h ^ word);
     }
-    if (i < text.size()) {
-      uint64_t word = 0;
-      for (size_t k = 0; i + k < text.size(); ++k) word |= uint64_t{static_cast<unsigned char>(text[i + k])} << (8 * k);
-      h = Mix(h ^ word);
-    }
+    if (i < text.size()) h = Mix(h ^ Tail(text.data() + i, text.size() - i));
     h ^= h >> 29;
     h *= 0xC4CEB9FE1A85EC53ull;
     return h ^ (h >> 32);
@@ -171,6 +167,16 @@ class NameSet {
     uint32_t tag = 0;    // the hash's upper half, compared before the name
   };
   static uint64_t Hash(std::string_view text) { return HashOf(text); }
+  // The last r bytes (1 to 7) of a text as one number, the first byte lowest: two loads that
+  // may overlap (the bytes they share are the same), not a step per byte.
+  static uint64_t Tail(const char* p, size_t r) {
+    auto byte = [p](size_t k) { return uint64_t{static_cast<unsigned char>(p[k])} << (8 * k); };
+    if (r < 4) return byte(0) | byte(r / 2) | byte(r - 1);
+    uint32_t low, high;
+    std::memcpy(&low, p, sizeof low);
+    std::memcpy(&high, p + r - 4, sizeof high);
+    return uint64_t{low} | uint64_t{high} << (8 * (r - 4));
+  }
   static uint64_t Mix(uint64_t h) {
     h *= 0xFF51AFD7ED558CCDull;
     return h ^ (h >> 32);

@@ -1,5 +1,6 @@
 #include "converter/tokenpasses/procedures.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,12 @@ std::string DefaultLines(const std::vector<Parameter>& parameters) {
   return lines;
 }
 
+// True when a text of n characters may be one of the keywords ConvertProcedures looks for.
+bool KeywordLength(size_t n) {
+  constexpr uint32_t kLengths = 1u << 9 | 1u << 12 | 1u << 13 | 1u << 15;
+  return n < 32 && (kLengths >> n & 1);
+}
+
 }  // namespace
 
 void ConvertProcedures(Tokens& t) {
@@ -48,11 +55,18 @@ void ConvertProcedures(Tokens& t) {
     awaitingDefault = false;
     sign.clear();
   };
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
+  // The walk moves no cursor, so it keeps its place in a register; the cursor ends on the
+  // last token, as a walk by StepForward leaves it.
+  for (Token* tok = t.First(); tok; tok = tok->next()) {
     if (tok->Kind == PBSC_Identifier) {
       const std::string_view word = tok->Text;
-      if (passtext::IsWord(word, "procedure") || passtext::IsWord(word, "proceduredll") ||
+      if (!KeywordLength(word.size())) {
+        // No keyword: most identifiers end here.
+        if (inParameters && !word.empty()) {
+          if (awaitingDefault) takeDefault(*tok);
+          else parameters.push_back(Parameter{tok->Text, "", ""});
+        }
+      } else if (passtext::IsWord(word, "procedure") || passtext::IsWord(word, "proceduredll") ||
           passtext::IsWord(word, "procedurecdll")) {
         tok->Text = "function";
         inHead = true;
@@ -91,6 +105,7 @@ void ConvertProcedures(Tokens& t) {
       takeDefault(*tok);
     }
   }
+  t.ReturnTo(t.Last());
 }
 
 void DebugStep::At(Token* tok) {

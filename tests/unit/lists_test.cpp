@@ -22,6 +22,35 @@ struct Case {
 };
 
 // lst is a list of a basic type, pts one of structure Point; the line under test follows.
+// The command words are told by a test a few bytes at a time: it must agree with the
+// character rule on capitals, Latin-1 letters and the "." (whose bit 0x20 is set already).
+TEST(LinkedLists, CommandWordsCompareAsTheLatin1RuleDoes) {
+  struct WordCase {
+    const char* text;
+    const char* word;
+    bool same;
+  };
+  const WordCase cases[] = {
+      {"NewList", "newlist", true},           {"NEWLIST", "newlist", true},
+      {"NewLisT", "newlist", true},           {"NewLisu", "newlist", false},
+      {"NewMap", "newmap", true},             {"NewMa\xC1", "newmap", false},
+      {"CSort.RandomizeList", "csort.randomizelist", true},
+      {"CSort\x0eRandomizeList", "csort.randomizelist", false},
+      {"cMap.FindMapElement", "cmap.findmapelement", true},
+      {"cMap.FindMapElemenT", "cmap.findmapelement", true},
+      {"cMap.FindMapElemen@", "cmap.findmapelement", false},
+      {"cMap.FindMapElement ", "cmap.findmapelement", false},
+      {"PreviousElement", "previouselement", true},
+      {"PreviousElemen{", "previouselement", false},
+      {"ForEach", "foreach", true},           {"F0rEach", "foreach", false},
+      {"Abc", "abc", true},                   {"Ab[", "abz", false},
+  };
+  for (const WordCase& c : cases) {
+    EXPECT_EQ(elements::IsAsciiWord(c.text, c.word), c.same) << c.text;
+    EXPECT_EQ(elements::IsAsciiWord(c.text, c.word), passtext::IsWord(c.text, c.word)) << c.text;
+  }
+}
+
 TEST(LinkedLists, SummaryForms) {
   const std::string declarations = "NewList lst.s()\nNewList pts.Point()\n";
   const std::string declared = J({"", "lst = new cLinkedList() ", "\n", "", "pts = new cLinkedList() ", "\n"});
