@@ -92,24 +92,4 @@ LineStart ReadingStart(std::string_view text, LineStart line, int first) {
   return line;
 }
 
-size_t CrLfHeadEnd(std::string_view code) {
-  size_t last_cr = std::string_view::npos;
-  for (size_t cr = code.find('\r'); cr != std::string_view::npos; cr = code.find('\r', cr + 1))
-    if (cr + 1 < code.size() && code[cr + 1] == '\n') last_cr = cr;
-  if (last_cr == std::string_view::npos) return 0;
-  // The head ends after that line, and after each following line that the one before it
-  // ends in a declaration word.
-  size_t begin = code.rfind('\n', last_cr);
-  begin = begin == std::string_view::npos ? 0 : begin + 1;
-  std::string_view line = code.substr(begin, last_cr - begin);  // without its CR
-  size_t end = last_cr + 2;
-  while (end < code.size() && EndsInDeclarationWord(line)) {
-    const size_t lf = code.find('\n', end);
-    if (lf == std::string_view::npos) return code.size();
-    line = code.substr(end, lf - end);
-    end = lf + 1;
-  }
-  return end;
-}
-
 }  // namespace tavlen

@@ -118,12 +118,6 @@ std::vector<LineStart> LinesHolding(std::string_view text, std::initializer_list
 // so on back, but not before first.
 LineStart ReadingStart(std::string_view text, LineStart line, int first);
 
-// Where the part of code that holds every CR LF ends: after the line of the last CR LF, and
-// after each line following it whose line before ends in a declaration word (see
-// ReadingStart); 0 without a CR LF. From there on code reads the same with CR LF as LF, and
-// its tokens come out the same when reading starts there.
-size_t CrLfHeadEnd(std::string_view code);
-
 namespace detail {
 
 // WalkLinesHolding over text, whose lines are numbered from base + 1. With waiting, visit
@@ -166,19 +160,14 @@ bool WalkLinesIn(std::string_view text, int base, std::initializer_list<std::str
 // gives them (CR LF read as LF). The lines where reading begins earlier (ReadingStart) are
 // visited too. visit returns true while it waits for more tokens; the tokens then go on, line
 // after line, until it returns false on a line's LF token. The other lines are not read.
-// Only the head of code that holds CR LF (CrLfHeadEnd) is copied to be read with LF.
 template <class Visit>
 void WalkLinesHolding(std::string_view code, std::initializer_list<std::string_view> words, Visit visit) {
-  const size_t head_end = CrLfHeadEnd(code);
-  if (head_end == 0) {
+  if (code.find('\r') == std::string_view::npos) {
     detail::WalkLinesIn(code, 0, words, false, visit);
     return;
   }
-  const std::string head = ReplaceString(code.substr(0, head_end), "\r\n", "\n");
-  const bool waiting = detail::WalkLinesIn(head, 0, words, false, visit);
-  if (head_end == code.size()) return;
-  // The head ends with an LF: its last line is followed by the first of the rest.
-  detail::WalkLinesIn(code.substr(head_end), static_cast<int>(CountString(head, "\n")), words, waiting, visit);
+  const std::string without_cr = ReplaceString(code, "\r\n", "\n");
+  detail::WalkLinesIn(without_cr, 0, words, false, visit);
 }
 
 }  // namespace tavlen

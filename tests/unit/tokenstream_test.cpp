@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,26 @@ TEST(TokenStream, WalkingTheLinesOfAWordReadsACrLfHeadAsTheWholeTextWithLf) {
       return got;
     };
     EXPECT_EQ(walk(text), walk(ReplaceString(text, "\r\n", "\n")));
+  }
+}
+
+// A visit that waits from an open string to the end of a text with CR LF gets each line's
+// tokens as a whole walk gives them, and no line after the text's last one (a fuzzing find).
+TEST(TokenStream, AWalkThatWaitsToTheEndOfACrLfTextGetsTheLinesOfAWholeWalk) {
+  for (const std::string& text : {std::string("\n'q##\no##\n#\n##\n.\n\r\n\n"), std::string("'q\n\r\n\n")}) {
+    SCOPED_TRACE(text);
+    Tokens tokens;
+    tokens.Refill(text);
+    std::map<int, std::string> whole, walked;
+    for (const Token* t = tokens.First(); t; t = t->next()) whole[t->Line] += std::string(t->Text) + "|";
+    bool waiting = false;
+    WalkLinesHolding(text, {"q"}, [&](std::string_view token, TokenKind kind, int line) {
+      walked[line] += std::string(token) + "|";
+      if (kind == PBSC_String) waiting = !waiting;
+      return waiting;
+    });
+    EXPECT_FALSE(walked.empty());
+    for (const auto& [line, got] : walked) EXPECT_EQ(got, whole[line]) << "line " << line;
   }
 }
 
