@@ -1,9 +1,5 @@
 #include "common/text.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <cstring>
-
 namespace tavlen {
 
 char LowerChar(char c) {
@@ -55,43 +51,8 @@ std::string ReplaceString(std::string_view text, std::string_view what, std::str
   return out;
 }
 
-namespace {
-
-// The bytes of text equal to c, eight at a time: the tokenizer counts the lines of every
-// text it reads, so this runs over each large text several times. Each byte lane of a word
-// counts up to 255 hits before the lanes are added up, so no bit count is needed per word
-// (without a processor instruction for it, that is a call per word).
-long CountChar(std::string_view text, char c) {
-  constexpr uint64_t kOnes = 0x0101010101010101u, kLow7 = 0x7F7F7F7F7F7F7F7Fu, kEvenBytes = 0x00FF00FF00FF00FFu;
-  const uint64_t pattern = kOnes * static_cast<unsigned char>(c);
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  size_t words = text.size() / 8;
-  long n = 0;
-  while (words > 0) {
-    const size_t batch = words < 255 ? words : 255;
-    uint64_t lanes = 0;
-    for (size_t i = 0; i < batch; ++i, p += 8) {
-      uint64_t word;
-      std::memcpy(&word, p, 8);
-      const uint64_t x = word ^ pattern;  // a zero byte where c stands
-      // The high bit of each byte that is zero, and of no other byte, moved to its low bit.
-      lanes += (~(((x & kLow7) + kLow7) | x | kLow7) >> 7) & kOnes;
-    }
-    const uint64_t pairs = (lanes & kEvenBytes) + ((lanes >> 8) & kEvenBytes);  // four 16-bit sums
-    n += static_cast<long>((pairs * 0x0001000100010001u) >> 48);
-    words -= batch;
-  }
-  for (; p != end; ++p) n += *p == c;
-  return n;
-}
-
-}  // namespace
-
 long CountString(std::string_view text, std::string_view what) {
   if (text.empty() || what.empty()) return 0;
-  // One character: a plain count, with no search call per hit.
-  if (what.size() == 1) return CountChar(text, what[0]);
   long n = 0;
   for (size_t pos = text.find(what); pos != std::string_view::npos; pos = text.find(what, pos + what.size())) ++n;
   return n;

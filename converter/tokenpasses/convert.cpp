@@ -59,6 +59,13 @@ bool TakesExpression(std::string_view word) {
   return false;
 }
 
+// A ":" becomes a line end.
+void ColonSplitAt(Token* tok) {
+  if (!IsOther(tok, ":")) return;
+  tok->Text = "\n";
+  tok->Kind = PBSC_NewLine;
+}
+
 // A line end after one of these goes, joining the lines.
 bool IsContinuation(const TokenText& before) {
   return before == "," || before == "+" || before == "|" || passtext::IsWord(before, "and") ||
@@ -143,12 +150,7 @@ std::string ConvertToJavaScript(Run& run, std::string&& code) {
 
 void ColonSplit(Tokens& t) {
   t.Reset();
-  while (Token* tok = t.StepForward()) {
-    if (IsOther(tok, ":")) {
-      tok->Text = "\n";
-      tok->Kind = PBSC_NewLine;
-    }
-  }
+  while (Token* tok = t.StepForward()) ColonSplitAt(tok);
 }
 
 void LineContinuation(Tokens& t) {
@@ -343,10 +345,7 @@ void LinePasses(Tokens& t) {
   Token* last_end = nullptr;  // the last line end that stays; nullptr before the first
   t.Reset();
   while (Token* tok = t.StepForward()) {
-    if (IsOther(tok, ":")) {
-      tok->Text = "\n";
-      tok->Kind = PBSC_NewLine;
-    }
+    ColonSplitAt(tok);
     if (tok->Kind != PBSC_NewLine) continue;
     // Deleting makes the token before current, so a run of line ends all goes.
     if (tok->prev() && IsContinuation(tok->prev()->Text)) {

@@ -32,6 +32,18 @@ Token* MatchingClose(Token* open) {
   return open && passtext::IsChar(open->Text, '(');
 }
 
+// The value after eq (the cursor on eq) becomes call's argument: a single
+// token takes the call around its text, a longer value is closed with ")" at the statement's end.
+void AssignValue(Tokens& t, Token* eq, Value value, const std::string& call) {
+  if (value == Value::Single) {
+    Token* v = t.StepForward();
+    v->Text = call + v->Text + ")";
+  } else {
+    eq->Text = call;
+    CloseStatement(t, eq, ")");
+  }
+}
+
 // m(key) reads an element, m() the current one; either followed by "=" at the start of a
 // statement assigns it. The value is stored as it is, for a map of a structure too: the
 // element is then that structure object. tok is a name of the maps followed by "("; the
@@ -54,13 +66,7 @@ void ConvertAccess(Tokens& t, Token* tok) {
     const std::string call = n + ".setData(";
     Tokens::ClearText(*tok);
     StepClear(t, 3);
-    if (value == Value::Single) {
-      Token* v = t.StepForward();
-      v->Text = call + v->Text + ")";
-    } else {
-      eq->Text = call;
-      CloseStatement(t, eq, ")");
-    }
+    AssignValue(t, eq, value, call);
     return;
   }
 
@@ -73,13 +79,7 @@ void ConvertAccess(Tokens& t, Token* tok) {
     }
     const std::string call = ".setData2(" + key + ", ";
     StepClear(t, 4);
-    if (value == Value::Single) {
-      Token* v = t.StepForward();
-      v->Text = call + v->Text + ")";
-    } else {
-      eq->Text = call;
-      CloseStatement(t, eq, ")");
-    }
+    AssignValue(t, eq, value, call);
     return;
   }
 

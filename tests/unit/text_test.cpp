@@ -1,4 +1,4 @@
-// Counting occurrences of a text, as the tokenizer counts the lines of what it reads.
+// Counting occurrences of a text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,8 +20,7 @@ TEST(CountString, CountsNonOverlappingOccurrences) {
   for (const Case& c : cases) EXPECT_EQ(CountString(c.text, c.what), c.count) << c.text << " / " << c.what;
 }
 
-// One character is counted eight bytes at a time: every byte value, next to every other one and
-// at every place of a word and of the bytes after the last whole word, counts exactly.
+// One character: every byte value, next to every other one and at any place, counts exactly.
 TEST(CountString, CountsEveryByteValueAtEveryPlace) {
   std::string text;
   for (int i = 0; i < 256 * 3 + 5; ++i) text.push_back(static_cast<char>((i * 167 + i / 256) & 0xFF));
@@ -39,7 +38,7 @@ TEST(CountString, CountsEveryByteValueAtEveryPlace) {
   EXPECT_EQ(CountString(std::string(19, '\n'), "\n"), 19);
 }
 
-// Texts long enough for many rounds of the count, cut at every end near a round's edge.
+// One character in long texts, cut at many places.
 TEST(CountString, CountsOneCharacterInLongTexts) {
   std::string text;
   for (unsigned i = 0; i < 5000; ++i) text += i % 7 == 0 || i % 11 == 3 ? '\n' : static_cast<char>('\n' ^ (1 + i % 200));
