@@ -95,17 +95,39 @@ void Tokens::Refill(std::string_view text) {
   const uintptr_t begin = reinterpret_cast<uintptr_t>(text.data());
   const uintptr_t readable_end = text.size() >= 12 ? begin + text.size() - 12 : begin;
   Token* last = nullptr;
+  // The free places of the current block are counted here and handed back to the list at
+  // each new block and at the end: the tokenizer's calls then leave them in registers.
+  std::byte* free = free_;
+  std::byte* end = end_;
+  size_t made = 0;
   // Every token has text: an empty one tells that none is left.
   for (;;) {
     const std::string_view piece = tokenizer.NextTokenView();
     if (piece.empty()) break;
-    Token* token = NewToken();
+    Token* token;
+    if (free != end) [[likely]] {
+      token = ::new (free) Token();
+      free += sizeof(Token);
+      ++made;
+    } else {
+      used_ += made;
+      size_ += made;
+      made = 0;
+      free_ = free;
+      token = NewToken();
+      free = free_;
+      end = end_;
+    }
     const uintptr_t at = reinterpret_cast<uintptr_t>(piece.data());
     token->Text.assign_from(piece, at >= begin && at < readable_end);
     token->Kind = tokenizer.GetKind();
     token->Line = tokenizer.GetLineNumber();
-    // Tokens are made in list order: each one follows the one made before it.
-    if (last) {
+    // Tokens are made in list order: each one follows the one made before it, most often
+    // right after it in the same block.
+    if (last == token - 1) {
+      last->next_ = Token::kToNeighbour;
+      token->prev_ = -Token::kToNeighbour;
+    } else if (last) {
       last->SetNext(token);
       token->SetPrev(last);
     } else {
@@ -113,6 +135,9 @@ void Tokens::Refill(std::string_view text) {
     }
     last = token;
   }
+  used_ += made;
+  size_ += made;
+  free_ = free;
   tail_ = current_ = last;
   tokenizer.Release();
 }
