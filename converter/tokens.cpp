@@ -23,11 +23,32 @@ Tokens::Block::~Block() { platform::FreeLargeBlock(bytes, platform::kLargeBlock)
 Tokens::~Tokens() { Clear(); }
 
 void Tokens::Clear() {
-  // Block by block: the live tokens fill the first blocks, the last one up to used_.
+  std::string_view none;
+  std::string unused;
+  ClearKeeping(none, unused);
+}
+
+void Tokens::ClearKeeping(std::string_view& text, std::string& copy) {
+  // Block by block: the live tokens fill the first blocks, the last one up to used_. Only a
+  // heap text has something to give back; a token whose text is held in place ends as its
+  // place is reused.
+  const char* inside = text.empty() ? nullptr : text.data();
   size_t left = used_;
   for (size_t b = 0; left > 0; ++b) {
     const size_t n = left < kBlockTokens ? left : kBlockTokens;
-    std::destroy_n(std::launder(reinterpret_cast<Token*>(blocks_[b]->bytes)), n);
+    Token* const first = std::launder(reinterpret_cast<Token*>(blocks_[b]->bytes));
+    for (Token* t = first; t != first + n; ++t) {
+      if (t->Text.in_place()) continue;
+      if (inside) {
+        const char* const data = t->Text.data();
+        if (inside >= data && inside < data + t->Text.size()) {
+          copy.assign(text);
+          text = copy;
+          inside = nullptr;
+        }
+      }
+      t->~Token();
+    }
     left -= n;
   }
   used_ = 0;
@@ -80,14 +101,21 @@ inline Token* Tokens::NewToken() {
 }
 
 void Tokens::Refill(std::string_view text) {
-  // A list that holds tokens may hold the text that text views, which Clear destroys: the
-  // copy comes first then. A text without CR read into an empty list is read where it is.
+  // A text without CR is read where it is, unless it lies in what the list holds, which
+  // Clear destroys: in the arena (a text held in place) or in a token's heap text. Such a
+  // text is copied first; the heap texts are looked at while Clear's walk frees them.
   std::string input;
-  if (used_ != 0 || text.find('\r') != std::string_view::npos) {
+  if (text.find('\r') != std::string_view::npos) {
     input = ReplaceString(text, "\r\n", "\n");
     text = input;
+  } else if (used_ != 0 && !text.empty()) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(text.data());
+    if (at >= low_ && at < high_) {
+      input.assign(text);
+      text = input;
+    }
   }
-  Clear();
+  ClearKeeping(text, input);
   Tokenizer tokenizer;
   tokenizer.SetTextView(text);
   // A token's text is a view into text, except a NewLine token's; the 12 bytes from a view's
