@@ -77,26 +77,51 @@ bool IsWord(std::string_view text, std::string_view word) {
 }
 
 // Previous texts after which "#" begins a constant or "*" a pointer: the one-character ones,
-// then the longer ones.
+// then the longer ones, looked up by their length.
 bool InSharedList(std::string_view t) {
   static constexpr char chars[] = "#,/+-%!~|&<>=([{:";
-  static constexpr std::string_view words[] = {
-      "to", "procedurereturn", "select", "case", "if", "elseif", "compilerselect", "while", "until", "with",
-      "debug", "end", "and", "or", "xor", "not", "<<", ">>", "<=", ">=", "<>"};
-  if (t.size() == 1) return std::memchr(chars, t[0], sizeof chars - 1) != nullptr;
-  for (std::string_view w : words)
-    if (IsWord(t, w)) return true;
-  return false;
+  switch (t.size()) {
+    case 1:
+      return std::memchr(chars, t[0], sizeof chars - 1) != nullptr;
+    case 2:
+      return IsWord(t, "to") || IsWord(t, "if") || IsWord(t, "or") || IsWord(t, "<<") || IsWord(t, ">>") ||
+             IsWord(t, "<=") || IsWord(t, ">=") || IsWord(t, "<>");
+    case 3:
+      return IsWord(t, "end") || IsWord(t, "and") || IsWord(t, "xor") || IsWord(t, "not");
+    case 4:
+      return IsWord(t, "case") || IsWord(t, "with");
+    case 5:
+      return IsWord(t, "while") || IsWord(t, "until") || IsWord(t, "debug");
+    case 6:
+      return IsWord(t, "select") || IsWord(t, "elseif");
+    case 14:
+      return IsWord(t, "compilerselect");
+    case 15:
+      return IsWord(t, "procedurereturn");
+    default:
+      return false;
+  }
 }
 
 // The list tests take the text as it stands and ignore the case of its letters.
 bool InConstantList(std::string_view lower) {
-  static constexpr std::string_view words[] = {"compilercase", "compilerif", "compilerelseif", "break",
-                                               "includefile", "xincludefile", "includepath", "includebinary"};
   if (InSharedList(lower)) return true;
-  for (std::string_view w : words)
-    if (IsWord(lower, w)) return true;
-  return false;
+  switch (lower.size()) {
+    case 5:
+      return IsWord(lower, "break");
+    case 10:
+      return IsWord(lower, "compilerif");
+    case 11:
+      return IsWord(lower, "includefile") || IsWord(lower, "includepath");
+    case 12:
+      return IsWord(lower, "compilercase") || IsWord(lower, "xincludefile");
+    case 13:
+      return IsWord(lower, "includebinary");
+    case 14:
+      return IsWord(lower, "compilerelseif");
+    default:
+      return false;
+  }
 }
 
 bool IsDeclarationWord(std::string_view t) {
@@ -376,28 +401,40 @@ inline std::string_view Tokenizer::TakeToken(const char* rest, const char* stop)
 inline size_t Tokenizer::ScanOther(const char* rest, size_t size, TokenKind& kind) {
   const char c = rest[0];
   size_t n = 0;
-  if (c == ';') {
-    kind = PBSC_Comment;
-    return size;
-  } else if (c == '#' || c == '*') {
-    n = ScanPrefixedName(rest, size);
-    kind = PBSC_Identifier;
-  } else if (c == '"' || c == '\'') {
-    const void* close = size > 1 ? std::memchr(rest + 1, c, size - 1) : nullptr;
-    if (!close) {
-      kind = PBSC_String;
+  switch (c) {
+    case ';':
+      kind = PBSC_Comment;
       return size;
+    case '#':
+    case '*':
+      n = ScanPrefixedName(rest, size);
+      kind = PBSC_Identifier;
+      break;
+    case '"':
+    case '\'': {
+      const void* close = size > 1 ? std::memchr(rest + 1, c, size - 1) : nullptr;
+      if (!close) {
+        kind = PBSC_String;
+        return size;
+      }
+      kind = c == '"' ? PBSC_String : PBSC_Number;
+      return static_cast<size_t>(static_cast<const char*>(close) - rest) + 1;
     }
-    kind = c == '"' ? PBSC_String : PBSC_Number;
-    return static_cast<size_t>(static_cast<const char*>(close) - rest) + 1;
-  } else if (IsDigit(c) || c == '$' || c == '%') {
-    n = ScanNumber(rest, size);
-    kind = PBSC_Number;
-  } else if (c == '<' || c == '>') {
-    if (size >= 2 && (rest[1] == '<' || rest[1] == '>' || rest[1] == '=')) {
-      kind = PBSC_Other;
-      return 2;
-    }
+    case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
+    case '$':
+    case '%':
+      n = ScanNumber(rest, size);
+      kind = PBSC_Number;
+      break;
+    case '<':
+    case '>':
+      if (size >= 2 && (rest[1] == '<' || rest[1] == '>' || rest[1] == '=')) {
+        kind = PBSC_Other;
+        return 2;
+      }
+      break;
+    default:
+      break;
   }
   if (n != 0) return n;
   kind = PBSC_Other;
@@ -412,11 +449,12 @@ size_t Tokenizer::ScanPrefixedName(const char* rest, size_t size) const {
   bool afterStarOperator = IsText(LastText(), '*') && LastKind == PBSC_Other;
   std::string_view last = LastText();
   bool prefix;
+  // The cheap tests first.
   if (c == '#') {
-    prefix = (lastIsWordOrOp && (InConstantList(last) || afterStarOperator)) || LastKind == PBSC_NewLine;
+    prefix = LastKind == PBSC_NewLine || (lastIsWordOrOp && (afterStarOperator || InConstantList(last)));
   } else {
-    prefix = (lastIsWordOrOp && (InPointerList(last) || afterStarOperator)) || LastKind == PBSC_NewLine ||
-             (declarations_ & 4u) != 0;
+    prefix = LastKind == PBSC_NewLine || (declarations_ & 4u) != 0 ||
+             (lastIsWordOrOp && (afterStarOperator || InPointerList(last)));
   }
   if (!prefix) return 0;
   size_t i = 1;
