@@ -123,11 +123,18 @@ void Tokens::Refill(std::string_view text) {
   const uintptr_t begin = reinterpret_cast<uintptr_t>(text.data());
   const uintptr_t readable_end = text.size() >= 12 ? begin + text.size() - 12 : begin;
   Token* last = nullptr;
-  // The free places of the current block are counted here and handed back to the list at
-  // each new block and at the end: the tokenizer's calls then leave them in registers.
+  // The free places of the current block are kept here, and the tokens made from start on
+  // are handed to the list's counts at each new block and at the end: the tokenizer's calls
+  // then leave them in registers.
   std::byte* free = free_;
   std::byte* end = end_;
-  size_t made = 0;
+  std::byte* start = free;
+  auto count = [&] {
+    const size_t made = static_cast<size_t>(free - start) / sizeof(Token);
+    used_ += made;
+    size_ += made;
+    free_ = free;
+  };
   // Every token has text: an empty one tells that none is left.
   for (;;) {
     const std::string_view piece = tokenizer.NextTokenView();
@@ -136,18 +143,21 @@ void Tokens::Refill(std::string_view text) {
     if (free != end) [[likely]] {
       token = ::new (free) Token();
       free += sizeof(Token);
-      ++made;
     } else {
-      used_ += made;
-      size_ += made;
-      made = 0;
-      free_ = free;
+      count();
       token = NewToken();
-      free = free_;
+      free = start = free_;
       end = end_;
     }
     const uintptr_t at = reinterpret_cast<uintptr_t>(piece.data());
-    token->Text.assign_from(piece, at >= begin && at < readable_end);
+    if (at >= begin && at < readable_end) [[likely]] {
+      token->Text.assign_from(piece, true);
+    } else if (piece.size() == 1) {  // a NewLine token's, most often: copied from 12 readable bytes
+      const char one[16] = {piece[0]};
+      token->Text.assign_from(std::string_view(one, 1), true);
+    } else {
+      token->Text.assign_from(piece, false);
+    }
     token->Kind = tokenizer.GetKind();
     token->Line = tokenizer.GetLineNumber();
     // Tokens are made in list order: each one follows the one made before it, most often
@@ -163,9 +173,7 @@ void Tokens::Refill(std::string_view text) {
     }
     last = token;
   }
-  used_ += made;
-  size_ += made;
-  free_ = free;
+  count();
   tail_ = current_ = last;
   tokenizer.Release();
 }
