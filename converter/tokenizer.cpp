@@ -348,6 +348,12 @@ std::string_view Tokenizer::NextTokenView() {
     Push(PBSC_Identifier, std::string_view(rest, n), IsDeclarationName(rest, n));
   } else if (classes & kSingle) {
     Push(PBSC_Other, std::string_view(rest, 1), false);
+  } else if (classes & kDigit) {
+    // Digits alone, as most numbers are, are a number here; with a decimal point or an
+    // exponent after them, ScanNumber takes it.
+    while (stop < end && IsDigit(*stop)) ++stop;
+    if (stop != end && (*stop == '.' || (*stop | 0x20) == 'e')) return ScanOtherToken();
+    Push(PBSC_Number, std::string_view(rest, static_cast<size_t>(stop - rest)), false);
   } else {
     return ScanOtherToken();
   }
