@@ -49,15 +49,24 @@ inline bool IsText(std::string_view text, char c) { return text.size() == 1 && t
 
 constexpr std::string_view kLineEnd = "\n";
 
-// Where the first LF at or after from lies in text[0, size), size when there is none. Most
-// lines are short: their end is looked for 16 bytes at a time in place, a long line's by memchr.
+// Where the first LF at or after from (at most size) lies in text[0, size), size when there
+// is none. Most lines are short: their end is looked for 32 bytes at a time in place, a long
+// line's by memchr.
 size_t FindLineEnd(const char* text, size_t from, size_t size) {
 #ifdef TAVLEN_TOKENIZER_SSE2
   const __m128i lf = _mm_set1_epi8('\n');
-  for (const size_t stop = from + 128; from + 16 <= size && from < stop; from += 16) {
+  const size_t limit = size - from > 128 ? from + 128 : size;
+  for (; limit - from >= 32; from += 32) {
+    const __m128i a = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from)), lf);
+    const __m128i b = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from + 16)), lf);
+    const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(a)) | (static_cast<unsigned>(_mm_movemask_epi8(b)) << 16);
+    if (hits != 0) return from + static_cast<size_t>(std::countr_zero(hits));
+  }
+  if (limit - from >= 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
     const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lf)));
     if (hits != 0) return from + static_cast<size_t>(std::countr_zero(hits));
+    from += 16;
   }
 #endif
   const void* hit = std::memchr(text + from, '\n', size - from);
