@@ -363,6 +363,9 @@ std::string_view Tokenizer::NextTokenView() {
     while (stop < end && IsDigit(*stop)) ++stop;
     if (stop != end && (*stop == '.' || (*stop | 0x20) == 'e')) return ScanOtherToken();
     Push(PBSC_Number, std::string_view(rest, static_cast<size_t>(stop - rest)), false);
+  } else if (rest[0] == ';') {  // a comment: the rest of the line
+    stop = end;
+    Push(PBSC_Comment, std::string_view(rest, static_cast<size_t>(stop - rest)), false);
   } else {
     return ScanOtherToken();
   }
