@@ -49,15 +49,24 @@ inline bool IsText(std::string_view text, char c) { return text.size() == 1 && t
 
 constexpr std::string_view kLineEnd = "\n";
 
-// Where the first LF at or after from lies in text[0, size), size when there is none. Most
-// lines are short: their end is looked for 16 bytes at a time in place, a long line's by memchr.
+// Where the first LF at or after from (at most size) lies in text[0, size), size when there
+// is none. Most lines are short: their end is looked for 32 bytes at a time in place, a long
+// line's by memchr.
 size_t FindLineEnd(const char* text, size_t from, size_t size) {
 #ifdef TAVLEN_TOKENIZER_SSE2
   const __m128i lf = _mm_set1_epi8('\n');
-  for (const size_t stop = from + 128; from + 16 <= size && from < stop; from += 16) {
+  const size_t limit = size - from > 128 ? from + 128 : size;
+  for (; limit - from >= 32; from += 32) {
+    const __m128i a = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from)), lf);
+    const __m128i b = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from + 16)), lf);
+    const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(a)) | (static_cast<unsigned>(_mm_movemask_epi8(b)) << 16);
+    if (hits != 0) return from + static_cast<size_t>(std::countr_zero(hits));
+  }
+  if (limit - from >= 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
     const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lf)));
     if (hits != 0) return from + static_cast<size_t>(std::countr_zero(hits));
+    from += 16;
   }
 #endif
   const void* hit = std::memchr(text + from, '\n', size - from);
@@ -77,26 +86,51 @@ bool IsWord(std::string_view text, std::string_view word) {
 }
 
 // Previous texts after which "#" begins a constant or "*" a pointer: the one-character ones,
-// then the longer ones.
+// then the longer ones, looked up by their length.
 bool InSharedList(std::string_view t) {
   static constexpr char chars[] = "#,/+-%!~|&<>=([{:";
-  static constexpr std::string_view words[] = {
-      "to", "procedurereturn", "select", "case", "if", "elseif", "compilerselect", "while", "until", "with",
-      "debug", "end", "and", "or", "xor", "not", "<<", ">>", "<=", ">=", "<>"};
-  if (t.size() == 1) return std::memchr(chars, t[0], sizeof chars - 1) != nullptr;
-  for (std::string_view w : words)
-    if (IsWord(t, w)) return true;
-  return false;
+  switch (t.size()) {
+    case 1:
+      return std::memchr(chars, t[0], sizeof chars - 1) != nullptr;
+    case 2:
+      return IsWord(t, "to") || IsWord(t, "if") || IsWord(t, "or") || IsWord(t, "<<") || IsWord(t, ">>") ||
+             IsWord(t, "<=") || IsWord(t, ">=") || IsWord(t, "<>");
+    case 3:
+      return IsWord(t, "end") || IsWord(t, "and") || IsWord(t, "xor") || IsWord(t, "not");
+    case 4:
+      return IsWord(t, "case") || IsWord(t, "with");
+    case 5:
+      return IsWord(t, "while") || IsWord(t, "until") || IsWord(t, "debug");
+    case 6:
+      return IsWord(t, "select") || IsWord(t, "elseif");
+    case 14:
+      return IsWord(t, "compilerselect");
+    case 15:
+      return IsWord(t, "procedurereturn");
+    default:
+      return false;
+  }
 }
 
 // The list tests take the text as it stands and ignore the case of its letters.
 bool InConstantList(std::string_view lower) {
-  static constexpr std::string_view words[] = {"compilercase", "compilerif", "compilerelseif", "break",
-                                               "includefile", "xincludefile", "includepath", "includebinary"};
   if (InSharedList(lower)) return true;
-  for (std::string_view w : words)
-    if (IsWord(lower, w)) return true;
-  return false;
+  switch (lower.size()) {
+    case 5:
+      return IsWord(lower, "break");
+    case 10:
+      return IsWord(lower, "compilerif");
+    case 11:
+      return IsWord(lower, "includefile") || IsWord(lower, "includepath");
+    case 12:
+      return IsWord(lower, "compilercase") || IsWord(lower, "xincludefile");
+    case 13:
+      return IsWord(lower, "includebinary");
+    case 14:
+      return IsWord(lower, "compilerelseif");
+    default:
+      return false;
+  }
 }
 
 bool IsDeclarationWord(std::string_view t) {
@@ -323,6 +357,15 @@ std::string_view Tokenizer::NextTokenView() {
     Push(PBSC_Identifier, std::string_view(rest, n), IsDeclarationName(rest, n));
   } else if (classes & kSingle) {
     Push(PBSC_Other, std::string_view(rest, 1), false);
+  } else if (classes & kDigit) {
+    // Digits alone, as most numbers are, are a number here; with a decimal point or an
+    // exponent after them, ScanNumber takes it.
+    while (stop < end && IsDigit(*stop)) ++stop;
+    if (stop != end && (*stop == '.' || (*stop | 0x20) == 'e')) return ScanOtherToken();
+    Push(PBSC_Number, std::string_view(rest, static_cast<size_t>(stop - rest)), false);
+  } else if (rest[0] == ';') {  // a comment: the rest of the line
+    stop = end;
+    Push(PBSC_Comment, std::string_view(rest, static_cast<size_t>(stop - rest)), false);
   } else {
     return ScanOtherToken();
   }
@@ -376,28 +419,40 @@ inline std::string_view Tokenizer::TakeToken(const char* rest, const char* stop)
 inline size_t Tokenizer::ScanOther(const char* rest, size_t size, TokenKind& kind) {
   const char c = rest[0];
   size_t n = 0;
-  if (c == ';') {
-    kind = PBSC_Comment;
-    return size;
-  } else if (c == '#' || c == '*') {
-    n = ScanPrefixedName(rest, size);
-    kind = PBSC_Identifier;
-  } else if (c == '"' || c == '\'') {
-    const void* close = size > 1 ? std::memchr(rest + 1, c, size - 1) : nullptr;
-    if (!close) {
-      kind = PBSC_String;
+  switch (c) {
+    case ';':
+      kind = PBSC_Comment;
       return size;
+    case '#':
+    case '*':
+      n = ScanPrefixedName(rest, size);
+      kind = PBSC_Identifier;
+      break;
+    case '"':
+    case '\'': {
+      const void* close = size > 1 ? std::memchr(rest + 1, c, size - 1) : nullptr;
+      if (!close) {
+        kind = PBSC_String;
+        return size;
+      }
+      kind = c == '"' ? PBSC_String : PBSC_Number;
+      return static_cast<size_t>(static_cast<const char*>(close) - rest) + 1;
     }
-    kind = c == '"' ? PBSC_String : PBSC_Number;
-    return static_cast<size_t>(static_cast<const char*>(close) - rest) + 1;
-  } else if (IsDigit(c) || c == '$' || c == '%') {
-    n = ScanNumber(rest, size);
-    kind = PBSC_Number;
-  } else if (c == '<' || c == '>') {
-    if (size >= 2 && (rest[1] == '<' || rest[1] == '>' || rest[1] == '=')) {
-      kind = PBSC_Other;
-      return 2;
-    }
+    case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
+    case '$':
+    case '%':
+      n = ScanNumber(rest, size);
+      kind = PBSC_Number;
+      break;
+    case '<':
+    case '>':
+      if (size >= 2 && (rest[1] == '<' || rest[1] == '>' || rest[1] == '=')) {
+        kind = PBSC_Other;
+        return 2;
+      }
+      break;
+    default:
+      break;
   }
   if (n != 0) return n;
   kind = PBSC_Other;
@@ -412,11 +467,12 @@ size_t Tokenizer::ScanPrefixedName(const char* rest, size_t size) const {
   bool afterStarOperator = IsText(LastText(), '*') && LastKind == PBSC_Other;
   std::string_view last = LastText();
   bool prefix;
+  // The cheap tests first.
   if (c == '#') {
-    prefix = (lastIsWordOrOp && (InConstantList(last) || afterStarOperator)) || LastKind == PBSC_NewLine;
+    prefix = LastKind == PBSC_NewLine || (lastIsWordOrOp && (afterStarOperator || InConstantList(last)));
   } else {
-    prefix = (lastIsWordOrOp && (InPointerList(last) || afterStarOperator)) || LastKind == PBSC_NewLine ||
-             (declarations_ & 4u) != 0;
+    prefix = LastKind == PBSC_NewLine || (declarations_ & 4u) != 0 ||
+             (lastIsWordOrOp && (afterStarOperator || InPointerList(last)));
   }
   if (!prefix) return 0;
   size_t i = 1;

@@ -23,11 +23,32 @@ Tokens::Block::~Block() { platform::FreeLargeBlock(bytes, platform::kLargeBlock)
 Tokens::~Tokens() { Clear(); }
 
 void Tokens::Clear() {
-  // Block by block: the live tokens fill the first blocks, the last one up to used_.
+  std::string_view none;
+  std::string unused;
+  ClearKeeping(none, unused);
+}
+
+void Tokens::ClearKeeping(std::string_view& text, std::string& copy) {
+  // Block by block: the live tokens fill the first blocks, the last one up to used_. Only a
+  // heap text has something to give back; a token whose text is held in place ends as its
+  // place is reused.
+  const char* inside = text.empty() ? nullptr : text.data();
   size_t left = used_;
   for (size_t b = 0; left > 0; ++b) {
     const size_t n = left < kBlockTokens ? left : kBlockTokens;
-    std::destroy_n(std::launder(reinterpret_cast<Token*>(blocks_[b]->bytes)), n);
+    Token* const first = std::launder(reinterpret_cast<Token*>(blocks_[b]->bytes));
+    for (Token* t = first; t != first + n; ++t) {
+      if (t->Text.in_place()) continue;
+      if (inside) {
+        const char* const data = t->Text.data();
+        if (inside >= data && inside < data + t->Text.size()) {
+          copy.assign(text);
+          text = copy;
+          inside = nullptr;
+        }
+      }
+      t->~Token();
+    }
     left -= n;
   }
   used_ = 0;
@@ -80,14 +101,21 @@ inline Token* Tokens::NewToken() {
 }
 
 void Tokens::Refill(std::string_view text) {
-  // A list that holds tokens may hold the text that text views, which Clear destroys: the
-  // copy comes first then. A text without CR read into an empty list is read where it is.
+  // A text without CR is read where it is, unless it lies in what the list holds, which
+  // Clear destroys: in the arena (a text held in place) or in a token's heap text. Such a
+  // text is copied first; the heap texts are looked at while Clear's walk frees them.
   std::string input;
-  if (used_ != 0 || text.find('\r') != std::string_view::npos) {
+  if (text.find('\r') != std::string_view::npos) {
     input = ReplaceString(text, "\r\n", "\n");
     text = input;
+  } else if (used_ != 0 && !text.empty()) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(text.data());
+    if (at >= low_ && at < high_) {
+      input.assign(text);
+      text = input;
+    }
   }
-  Clear();
+  ClearKeeping(text, input);
   Tokenizer tokenizer;
   tokenizer.SetTextView(text);
   // A token's text is a view into text, except a NewLine token's; the 12 bytes from a view's
@@ -95,17 +123,49 @@ void Tokens::Refill(std::string_view text) {
   const uintptr_t begin = reinterpret_cast<uintptr_t>(text.data());
   const uintptr_t readable_end = text.size() >= 12 ? begin + text.size() - 12 : begin;
   Token* last = nullptr;
+  // The free places of the current block are kept here, and the tokens made from start on
+  // are handed to the list's counts at each new block and at the end: the tokenizer's calls
+  // then leave them in registers.
+  std::byte* free = free_;
+  std::byte* end = end_;
+  std::byte* start = free;
+  auto count = [&] {
+    const size_t made = static_cast<size_t>(free - start) / sizeof(Token);
+    used_ += made;
+    size_ += made;
+    free_ = free;
+  };
   // Every token has text: an empty one tells that none is left.
   for (;;) {
     const std::string_view piece = tokenizer.NextTokenView();
     if (piece.empty()) break;
-    Token* token = NewToken();
+    Token* token;
+    if (free != end) [[likely]] {
+      token = ::new (free) Token();
+      free += sizeof(Token);
+    } else {
+      count();
+      token = NewToken();
+      free = start = free_;
+      end = end_;
+    }
     const uintptr_t at = reinterpret_cast<uintptr_t>(piece.data());
-    token->Text.assign_from(piece, at >= begin && at < readable_end);
+    if (at >= begin && at < readable_end) [[likely]] {
+      token->Text.assign_from(piece, true);
+    } else if (piece.size() == 1) {  // a NewLine token's, most often: copied from 12 readable bytes
+      const char one[16] = {piece[0]};
+      token->Text.assign_from(std::string_view(one, 1), true);
+    } else {
+      token->Text.assign_from(piece, false);
+    }
     token->Kind = tokenizer.GetKind();
     token->Line = tokenizer.GetLineNumber();
-    // Tokens are made in list order: each one follows the one made before it.
-    if (last) {
+    // Tokens are made in list order: each one follows the one made before it, most often
+    // right after it in the same block.
+    if (last == token - 1) {
+      last->next_ = Token::kToNeighbour;
+      token->prev_ = -Token::kToNeighbour;
+    } else if (last) {
       last->SetNext(token);
       token->SetPrev(last);
     } else {
@@ -113,6 +173,7 @@ void Tokens::Refill(std::string_view text) {
     }
     last = token;
   }
+  count();
   tail_ = current_ = last;
   tokenizer.Release();
 }

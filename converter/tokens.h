@@ -170,6 +170,9 @@ class Tokens {
  private:
   Token* NewToken();
   void AddBlock();
+  // Clear, where text may view a text that the list holds: it is then copied into copy, and
+  // text views the copy, before that text is destroyed.
+  void ClearKeeping(std::string_view& text, std::string& copy);
   void Unlink(Token* token);
 
   // The arena owns every token made since the last Clear, deleted ones included, in large

@@ -95,6 +95,15 @@ TEST(Tokens, RefillKeepsTokenizerOrderKindsAndLines) {
   lf.Refill("\"a literal longer than a short string\" x");
   lf.Refill(lf.First()->Text);
   EXPECT_EQ(Texts(lf), (V{"\"a literal longer than a short string\""}));
+  // A short one, held in place in the arena that the refill writes, and a long one that is
+  // neither the first token nor the last.
+  lf.Refill("ab cd");
+  lf.First()->Text = "x yy zzz";
+  lf.Refill(lf.First()->Text);
+  EXPECT_EQ(Texts(lf), (V{"x", "yy", "zzz"}));
+  lf.Refill("a \"one long text\" \"and another long one\" b");
+  lf.Refill(lf.First()->next()->next()->Text);
+  EXPECT_EQ(Texts(lf), (V{"\"and another long one\""}));
 }
 
 TEST(Tokens, StepsAtBothEnds) {
