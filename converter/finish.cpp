@@ -1,5 +1,6 @@
 #include "converter/finish.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -143,9 +144,11 @@ inline void MarkAt(std::string_view line, size_t i, LineMarks& marks) {
   if (c == ' ') {
     if (i > 0) marks.fix_ups |= FixUpsAtBlank(line, i);
   } else if (c == '_') {
-    if (marks.raw <= 0)
+    // A mark has "C" or "c" after its first "_".
+    if (marks.raw <= 0 && i + 1 < line.size() && (line[i + 1] | 0x20) == 'c')
       if (int here = RawMarkAt(line, i)) marks.raw = here;
-    if (i >= 10 && line[i - 1] == 'L' && line.substr(i - 10, 11) == "cCommonTVL_") marks.fix_ups |= 1u << 9;
+    if (i >= 10 && line[i - 1] == 'L' && line[i - 10] == 'c' && line.substr(i - 10, 11) == "cCommonTVL_")
+      marks.fix_ups |= 1u << 9;
   } else if (c == '&') {
     marks.ampersand = true;
   }
@@ -166,13 +169,15 @@ LineMarks ScanLine(std::string_view line) {
   size_t i = 0;
 #if defined(__SSE2__) || defined(_M_X64)
   // Sixteen positions at a time, each chunk read with the character before and after it:
-  // only a "_", a "&" or a blank that FixUpsAtBlank can find something at is looked at.
+  // only a "_", a "&" or a blank that MarkAt can find something at is looked at.
   if (line.size() >= 18) {
     ScanRange(line, 0, 1, marks);
     const char* const data = line.data();
     const __m128i blank = _mm_set1_epi8(' '), under = _mm_set1_epi8('_'), amp = _mm_set1_epi8('&');
     const __m128i slash = _mm_set1_epi8('/'), equals = _mm_set1_epi8('='), bar = _mm_set1_epi8('|');
-    const __m128i vee = _mm_set1_epi8('v'), dollar = _mm_set1_epi8('$');
+    const __m128i vee = _mm_set1_epi8('v'), dollar = _mm_set1_epi8('$'), ar = _mm_set1_epi8('r');
+    const __m128i bang = _mm_set1_epi8('!'), plus = _mm_set1_epi8('+'), minus = _mm_set1_epi8('-');
+    const __m128i lower = _mm_set1_epi8(0x20), el = _mm_set1_epi8('l');
     // The last chunk ends at the line's last character but one; of it, the positions that
     // the chunk before did not hold.
     const size_t last = line.size() - 17;
@@ -181,14 +186,20 @@ LineMarks ScanLine(std::string_view line) {
       const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
       const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at - 1));
       const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
-      // Every row of FixUpsAtBlank wants "/", "=", "|", "&" or "v" after the blank, or "$" before it.
-      const __m128i fixable =
-          _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(after, slash), _mm_cmpeq_epi8(after, equals)),
-                                    _mm_or_si128(_mm_cmpeq_epi8(after, bar), _mm_cmpeq_epi8(after, amp))),
-                       _mm_or_si128(_mm_cmpeq_epi8(after, vee), _mm_cmpeq_epi8(before, dollar)));
-      const __m128i stops =
-          _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(here, blank), fixable),
-                       _mm_or_si128(_mm_cmpeq_epi8(here, under), _mm_cmpeq_epi8(here, amp)));
+      // A blank between the two characters of a row of FixUpsAtBlank, a "_" after "L" or "l"
+      // (as every mark and "cCommonTVL_" have it) and every "&".
+      const __m128i pair_before = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(before, slash), _mm_cmpeq_epi8(before, equals)),
+                                               _mm_or_si128(_mm_cmpeq_epi8(before, bar), _mm_cmpeq_epi8(before, amp)));
+      const __m128i assign_before = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(before, bang), _mm_cmpeq_epi8(before, plus)),
+                                                 _mm_cmpeq_epi8(before, minus));
+      const __m128i fixable = _mm_or_si128(
+          _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(after, before), pair_before),
+                       _mm_and_si128(_mm_cmpeq_epi8(after, equals), assign_before)),
+          _mm_or_si128(_mm_cmpeq_epi8(before, dollar),
+                       _mm_and_si128(_mm_cmpeq_epi8(before, ar), _mm_cmpeq_epi8(after, vee))));
+      const __m128i mark_under = _mm_and_si128(_mm_cmpeq_epi8(here, under), _mm_cmpeq_epi8(_mm_or_si128(before, lower), el));
+      const __m128i stops = _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(here, blank), fixable),
+                                         _mm_or_si128(mark_under, _mm_cmpeq_epi8(here, amp)));
       unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(stops));
       hits &= 0xFFFFu << (i - at);  // i - at < 16
       for (; hits; hits &= hits - 1) MarkAt(line, at + static_cast<size_t>(std::countr_zero(hits)), marks);
@@ -248,9 +259,8 @@ class ScriptBuilder {
   // source: the text that pieces said to be in it are views into; a run of such pieces that
   // lie next to each other there, with the blanks between them, is taken in one go.
   // expected_size is about the joined text's size.
-  ScriptBuilder(std::string_view source, size_t expected_size) : source_end_(source.data() + source.size()) {
-    out_.reserve(expected_size + expected_size / 8);
-  }
+  ScriptBuilder(std::string_view source, size_t expected_size)
+      : source_end_(source.data() + source.size()), expected_(expected_size + expected_size / 8 + kSlack) {}
 
   // A piece of the joined text without LF; in_source when it is a view into the source.
   void Add(std::string_view piece, bool in_source) {
@@ -264,7 +274,9 @@ class ScriptBuilder {
       span_begin_ = piece.data();
       span_end_ = span_begin_ + piece.size();
     } else {
-      out_.append(piece);
+      Room(piece.size());
+      std::memcpy(buf_ + size_, piece.data(), piece.size());
+      size_ += piece.size();
     }
   }
   void AddBlank() {
@@ -273,33 +285,65 @@ class ScriptBuilder {
       return;
     }
     EndRun();
-    out_ += ' ';
+    Room(1);
+    buf_[size_++] = ' ';
   }
   // A piece of the joined text that may hold LF.
   void AddText(std::string_view piece) {
     for (size_t lf = piece.find('\n'); lf != std::string_view::npos; lf = piece.find('\n')) {
       Add(piece.substr(0, lf), false);
-      LineEnd();
+      LineEnd(false);
       piece.remove_prefix(lf + 1);
     }
     Add(piece, false);
   }
-  // An LF of the joined text.
-  void LineEnd();
+  // An LF of the joined text; blank when a blank comes before it (it goes with the trim, but
+  // makes the line not empty).
+  void LineEnd(bool blank = false);
   // The script; the part after the last LF is not taken.
   std::string Take();
 
  private:
-  // The run of source text ends: its bytes go to the end of out_.
+  // Bytes past the end that may be written over, so that a short run is copied in two fixed
+  // blocks and a line end needs no test for room.
+  static constexpr size_t kSlack = 32;
+  // Room for n more bytes and the slack after them; out_ grows a block at a time.
+  void Room(size_t n) {
+    if (limit_ - size_ < n + kSlack) Grow(n);
+  }
+  [[gnu::noinline]] void Grow(size_t n) {
+    if (limit_ == 0) out_.reserve(expected_);
+    out_.resize(std::max(size_ + n + kSlack, limit_ + kBlock));
+    buf_ = out_.data();
+    limit_ = out_.size();
+  }
+  static constexpr size_t kBlock = 64 * 1024;
+  // The run of source text ends: its bytes go to the end of the script.
   void EndRun() {
-    out_.append(span_begin_, static_cast<size_t>(span_end_ - span_begin_));
+    if (!span_begin_) return;
+    const size_t n = static_cast<size_t>(span_end_ - span_begin_);
+    Room(n);
+    char* const to = buf_ + size_;
+    if (n <= 32 && static_cast<size_t>(source_end_ - span_begin_) >= 32) {
+      // Both blocks lie in the source and in the slack.
+      std::memcpy(to, span_begin_, 16);
+      std::memcpy(to + 16, span_begin_ + 16, 16);
+    } else {
+      std::memcpy(to, span_begin_, n);
+    }
+    size_ += n;
     span_begin_ = span_end_ = nullptr;
   }
 
   const char* const source_end_;
-  // The finished lines up to line_start_; after it the part after the last LF, which goes on
-  // with the run of source text from span_begin_ to span_end_.
+  const size_t expected_;
+  // The script is built in out_, whose size is limit_: the finished lines up to line_start_,
+  // then the part after the last LF up to size_, which goes on with the run of source text
+  // from span_begin_ to span_end_.
   std::string out_;
+  char* buf_ = nullptr;
+  size_t size_ = 0;
+  size_t limit_ = 0;
   size_t line_start_ = 0;
   const char* span_begin_ = nullptr;
   const char* span_end_ = nullptr;
@@ -310,15 +354,15 @@ class ScriptBuilder {
   std::string scratch_;     // where its fix-ups are made
 };
 
-void ScriptBuilder::LineEnd() {
-  // The line is made in place at the end of out_: trimmed, cut away or ended there.
+void ScriptBuilder::LineEnd(bool blank) {
+  // The line is made in place at the end of the script: trimmed, cut away or ended there.
   EndRun();
-  const std::string_view part = std::string_view(out_).substr(line_start_);
-  if (!first_ && part.empty()) return;
+  if (!first_ && size_ == line_start_ && !blank) return;
   first_ = false;
-  const std::string_view trimmed = scan::TrimBlanks(part);
+  Room(2);
+  const std::string_view trimmed = scan::TrimBlanks(std::string_view(buf_ + line_start_, size_ - line_start_));
   if (IsIdeLine(trimmed)) {
-    out_.resize(line_start_);
+    size_ = line_start_;
     return;
   }
   const LineMarks marks = ScanLine(trimmed);
@@ -333,23 +377,22 @@ void ScriptBuilder::LineEnd() {
     if (semicolon) fixed_ += ';';
     FixLine(fixed_, marks.fix_ups, scratch_);
     if (fixed_.find("&#") != std::string::npos) reference_ = true;
-    out_.resize(line_start_);
-    out_ += fixed_;
+    fixed_ += '\n';
+    size_ = line_start_;
+    Room(fixed_.size());
+    std::memcpy(buf_ + size_, fixed_.data(), fixed_.size());
+    size_ += fixed_.size();
   } else {
-    // Nothing to fix, and a ";" after it makes no fix-up and, without a "&", no entity.
-    const size_t size = trimmed.size() + (semicolon ? 2 : 1);
-    const size_t from = static_cast<size_t>(trimmed.data() - out_.data());
-    if (line_start_ + size > out_.size()) out_.resize(line_start_ + size);  // trimmed stays where it is
-    char* const at = out_.data() + line_start_;
-    if (from != line_start_) std::memmove(at, out_.data() + from, trimmed.size());
-    if (semicolon) at[trimmed.size()] = ';';
-    at[size - 1] = '\n';
-    out_.resize(line_start_ + size);
-    line_start_ = out_.size();
-    return;
+    // Nothing to fix, and a ";" after it makes no fix-up and, without a "&", no entity. The
+    // line moves to where it begins; its end goes in the room made above.
+    char* const at = buf_ + line_start_;
+    if (trimmed.data() != at) std::memmove(at, trimmed.data(), trimmed.size());
+    size_t n = trimmed.size();
+    if (semicolon) at[n++] = ';';
+    at[n++] = '\n';
+    size_ = line_start_ + n;
   }
-  out_ += '\n';
-  line_start_ = out_.size();
+  line_start_ = size_;
 }
 
 std::string ScriptBuilder::Take() {
@@ -403,39 +446,37 @@ std::string FinishMarkedJavaScript(std::string&& js) {
   scan::DropCrBeforeLf(js);
   scan::DropCrBeforeLf(js);
   const std::string_view text = js;
-  // The tokens, read straight from the tokenizer one ahead of the one joined (the spacing
-  // rule looks at the next one) and marked as they are read. Their texts are views into text
-  // or constants; only a NewLine token's holds an LF, and it is that LF alone.
+  // The tokens, read straight from the tokenizer and marked as they are read. Their texts
+  // are views into text or constants; only a NewLine token's holds an LF, and it is that LF
+  // alone.
   std::unique_ptr<Tokenizer> tokenizer = NewTokenizer();
   tokenizer->SetTextView(text);
   DirectiveMarker mark;
-  struct Piece {
-    std::string_view text;
-    TokenKind kind = PBSC_Other;
-    bool in_source = false;  // a marked token's text is a constant
-    unsigned char glue = 0;
-  };
-  auto read = [&](Piece& piece) {
-    if (!tokenizer->HasMoreTokens()) return false;
-    piece.text = tokenizer->NextTokenView();
-    piece.kind = tokenizer->GetKind();
-    piece.in_source = !mark.Mark(piece.text, piece.kind);
-    piece.glue = GlueOf(piece.text);
-    return true;
-  };
   ScriptBuilder script(text, text.size());
-  Piece token, next;
-  for (bool more = read(token); more; token = next) {
-    more = read(next);
-    if (token.kind == PBSC_NewLine) {
-      if (token.text.size() == 1 && token.text[0] == '\n') script.LineEnd();  // the text of every NewLine
-      else script.AddText(token.text);
+  // The spacing rule gives a token a blank after it unless it is a comment, a NewLine or
+  // glued, or the token after it glues back: so the blank waits for the next token.
+  bool blank = false;
+  while (tokenizer->HasMoreTokens()) {
+    std::string_view piece = tokenizer->NextTokenView();
+    TokenKind kind = tokenizer->GetKind();
+    const bool in_source = !mark.Mark(piece, kind);  // a marked token's text is a constant
+    const unsigned char glue = GlueOf(piece);
+    blank = blank && !(glue & kGluesBack);
+    if (kind == PBSC_NewLine) {
+      if (piece.size() == 1 && piece[0] == '\n') {  // the text of every NewLine
+        script.LineEnd(blank);
+      } else {
+        if (blank) script.AddBlank();
+        script.AddText(piece);
+      }
+      blank = false;
       continue;
     }
-    script.Add(token.text, token.in_source);
-    if (token.kind != PBSC_Comment && !(token.glue & kGlued) && !(more && (next.glue & kGluesBack)))
-      script.AddBlank();
+    if (blank) script.AddBlank();
+    script.Add(piece, in_source);
+    blank = kind != PBSC_Comment && !(glue & kGlued);
   }
+  if (blank) script.AddBlank();
   return script.Take();
 }
 
