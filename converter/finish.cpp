@@ -55,40 +55,75 @@ bool IsNumeric(std::string_view text) {
 
 namespace {
 
+// Every what in text replaced with with, which is not longer, left to right as
+// ReplaceString does, written over text itself: what is still to be read lies after where
+// the next byte goes. False when text holds no what.
+bool ReplaceShorter(std::string& text, std::string_view what, std::string_view with) {
+  size_t hit = text.find(what);
+  if (hit == std::string::npos) return false;
+  char* const data = text.data();
+  size_t to = hit, from = hit;
+  for (; hit != std::string::npos; hit = text.find(what, from)) {
+    std::memmove(data + to, data + from, hit - from);
+    to += hit - from;
+    std::memcpy(data + to, with.data(), with.size());
+    to += with.size();
+    from = hit + what.size();
+  }
+  std::memmove(data + to, data + from, text.size() - from);
+  text.resize(to + text.size() - from);
+  return true;
+}
+
 // The named entities after the first two rows, replaced in one walk. That is the same as
 // replacing them row by row: their names are letters and digits and they decode to none of
 // "&", ";", a letter or a digit, so no replacement makes or breaks an occurrence of another.
+// Each is shorter than its name, so text is written over itself.
 void DecodeLaterRows(std::string& text) {
   size_t amp = text.find('&');
   if (amp == std::string::npos) return;
-  std::string out;
-  out.reserve(text.size());
-  size_t copied = 0;
+  // The shortest and longest of those names: a "&" to ";" of another length is none of them.
+  static const std::pair<size_t, size_t> lengths = [] {
+    std::pair<size_t, size_t> range{std::string_view::npos, 0};
+    for (size_t k = 2; k < HtmlEntities.size(); ++k) {
+      range.first = std::min(range.first, HtmlEntities[k].entity.size());
+      range.second = std::max(range.second, HtmlEntities[k].entity.size());
+    }
+    return range;
+  }();
+  char* const data = text.data();
+  size_t copied = 0, to = 0;
+  bool changed = false;
   for (; amp != std::string::npos; amp = text.find('&', amp + 1)) {
     size_t semicolon = text.find(';', amp + 1);
     if (semicolon == std::string::npos) break;
-    std::string_view entity = std::string_view(text).substr(amp, semicolon - amp + 1);
+    const size_t length = semicolon - amp + 1;
+    if (length < lengths.first || length > lengths.second) continue;
+    const std::string_view entity(data + amp, length);
     for (size_t k = 2; k < HtmlEntities.size(); ++k) {
       if (HtmlEntities[k].entity != entity) continue;
-      out.append(text, copied, amp - copied);
-      out.push_back(static_cast<char>(HtmlEntities[k].code));
+      std::memmove(data + to, data + copied, amp - copied);
+      to += amp - copied;
+      data[to++] = static_cast<char>(HtmlEntities[k].code);
       copied = semicolon + 1;
       amp = semicolon;
+      changed = true;
       break;
     }
   }
-  if (copied == 0) return;
-  out.append(text, copied, std::string::npos);
-  text = std::move(out);
+  if (!changed) return;
+  std::memmove(data + to, data + copied, text.size() - copied);
+  text.resize(to + text.size() - copied);
 }
 
 // The rows of HtmlEntities in table order, each on the result of the ones before.
 void DecodeEntityRows(std::string& text) {
   if (text.find('&') == std::string::npos) return;
   // "&amp;" may make a new "&" that the later rows (not "&quot;") then decode.
-  for (size_t k = 0; k < 2; ++k)
-    if (text.find(HtmlEntities[k].entity) != std::string::npos)
-      text = ReplaceString(text, HtmlEntities[k].entity, std::string(1, static_cast<char>(HtmlEntities[k].code)));
+  for (size_t k = 0; k < 2; ++k) {
+    const char code = static_cast<char>(HtmlEntities[k].code);
+    ReplaceShorter(text, HtmlEntities[k].entity, std::string_view(&code, 1));
+  }
   DecodeLaterRows(text);
 }
 
@@ -212,9 +247,54 @@ LineMarks ScanLine(std::string_view line) {
   return marks;
 }
 
+#if defined(__SSE2__) || defined(_M_X64)
+// ScanLine for a line whose four bytes before it and sixteen after it may be read: they are
+// looked at, but only the line's own positions count. Sixteen positions at a time, each
+// chunk read with the characters before and after it: MarkAt looks only at a blank between
+// the two characters of a row of FixUpsAtBlank, a "_" that a mark or "cCommonTVL_" can
+// have there, and every "&".
+LineMarks ScanPaddedLine(std::string_view line) {
+  LineMarks marks;
+  const char* const data = line.data();
+  const size_t size = line.size();
+  const __m128i blank = _mm_set1_epi8(' '), under = _mm_set1_epi8('_'), amp = _mm_set1_epi8('&');
+  const __m128i slash = _mm_set1_epi8('/'), equals = _mm_set1_epi8('='), bar = _mm_set1_epi8('|');
+  const __m128i vee = _mm_set1_epi8('v'), dollar = _mm_set1_epi8('$'), ar = _mm_set1_epi8('r');
+  const __m128i bang = _mm_set1_epi8('!'), plus = _mm_set1_epi8('+'), minus = _mm_set1_epi8('-');
+  const __m128i lower = _mm_set1_epi8(0x20), el = _mm_set1_epi8('l'), cee = _mm_set1_epi8('c');
+  const __m128i en = _mm_set1_epi8('n');
+  for (size_t at = 0; at < size; at += 16) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at - 1));
+    const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
+    const __m128i pair_before = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(before, slash), _mm_cmpeq_epi8(before, equals)),
+                                             _mm_or_si128(_mm_cmpeq_epi8(before, bar), _mm_cmpeq_epi8(before, amp)));
+    const __m128i assign_before = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(before, bang), _mm_cmpeq_epi8(before, plus)),
+                                               _mm_cmpeq_epi8(before, minus));
+    const __m128i fixable = _mm_or_si128(
+        _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(after, before), pair_before),
+                     _mm_and_si128(_mm_cmpeq_epi8(after, equals), assign_before)),
+        _mm_or_si128(_mm_cmpeq_epi8(before, dollar), _mm_and_si128(_mm_cmpeq_epi8(before, ar), _mm_cmpeq_epi8(after, vee))));
+    // A mark's first "_" has "L" or "l" before it and "C" or "c" after it; the "_" of
+    // "cCommonTVL_" has "L" before it and "n" four before it.
+    const __m128i before4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at - 4));
+    const __m128i mark_under = _mm_and_si128(
+        _mm_and_si128(_mm_cmpeq_epi8(here, under), _mm_cmpeq_epi8(_mm_or_si128(before, lower), el)),
+        _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(after, lower), cee), _mm_cmpeq_epi8(before4, en)));
+    const __m128i stops = _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(here, blank), fixable),
+                                       _mm_or_si128(mark_under, _mm_cmpeq_epi8(here, amp)));
+    unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(stops));
+    if (size - at < 16) hits &= (1u << (size - at)) - 1;
+    for (; hits; hits &= hits - 1) MarkAt(line, at + static_cast<size_t>(std::countr_zero(hits)), marks);
+  }
+  return marks;
+}
+#endif
+
 // Every what in text replaced with with, left to right, as ReplaceString does; scratch is
-// room to build in. False when text holds no what.
+// room to build in when with is longer. False when text holds no what.
 bool ReplaceIn(std::string& text, std::string_view what, std::string_view with, std::string& scratch) {
+  if (with.size() <= what.size()) return ReplaceShorter(text, what, with);
   size_t hit = text.find(what);
   if (hit == std::string::npos) return false;
   scratch.clear();
@@ -231,12 +311,15 @@ bool ReplaceIn(std::string& text, std::string_view what, std::string_view with, 
 
 // A finished line that needs more than its trim: the fix-ups in order, then the entity rows.
 // None of them matches across a line end or makes one, so line by line gives what the whole
-// text would. Until a row has changed the line, a row that fix_ups leaves out is not in it.
+// text would. A row that fix_ups leaves out is not in the line, nor do the rows before it
+// bring it there: each takes out blanks whose neighbours are no blanks (the "$" row: whose
+// left one is "$"), which leaves every other blank between the characters it had, puts no
+// letter next to a letter, and "cCommonTVL_" holds no blank.
 void FixLine(std::string& line, unsigned fix_ups, std::string& scratch) {
-  bool changed = false;
-  for (size_t k = 0; k < std::size(kFixUps); ++k)
-    if ((changed || (fix_ups >> k & 1)) && ReplaceIn(line, kFixUps[k].first, kFixUps[k].second, scratch))
-      changed = true;
+  for (; fix_ups; fix_ups &= fix_ups - 1) {
+    const auto& row = kFixUps[std::countr_zero(fix_ups)];
+    ReplaceIn(line, row.first, row.second, scratch);
+  }
   DecodeEntityRows(line);
 }
 
@@ -359,13 +442,18 @@ void ScriptBuilder::LineEnd(bool blank) {
   EndRun();
   if (!first_ && size_ == line_start_ && !blank) return;
   first_ = false;
-  Room(2);
+  Room(16);
   const std::string_view trimmed = scan::TrimBlanks(std::string_view(buf_ + line_start_, size_ - line_start_));
   if (IsIdeLine(trimmed)) {
     size_ = line_start_;
     return;
   }
+#if defined(__SSE2__) || defined(_M_X64)
+  // The bytes before the line are the script's, those after it the room made above.
+  const LineMarks marks = trimmed.data() - buf_ >= 4 ? ScanPaddedLine(trimmed) : ScanLine(trimmed);
+#else
   const LineMarks marks = ScanLine(trimmed);
+#endif
   if (marks.raw) raw_ = marks.raw > 0;
   bool semicolon = false;
   if (!trimmed.empty() && !raw_) {
