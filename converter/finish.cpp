@@ -146,7 +146,9 @@ unsigned FixUpsAtBlank(std::string_view line, size_t i) {
   const char after = i + 1 < line.size() ? line[i + 1] : '\0';
   switch (line[i - 1]) {
     case '/': return after == '/' ? 1u << 0 : 0;
-    case '=': return after == '=' ? 1u << 1 | 1u << 5 : 0;
+    case '=':  // "= = =" only where this is its first blank
+      if (after != '=') return 0;
+      return i + 3 < line.size() && line[i + 2] == ' ' && line[i + 3] == '=' ? 1u << 1 | 1u << 5 : 1u << 5;
     case '!': return after == '=' ? 1u << 2 : 0;
     case '+': return after == '=' ? 1u << 3 : 0;
     case '-': return after == '=' ? 1u << 4 : 0;
@@ -315,12 +317,13 @@ bool ReplaceIn(std::string& text, std::string_view what, std::string_view with, 
 // bring it there: each takes out blanks whose neighbours are no blanks (the "$" row: whose
 // left one is "$"), which leaves every other blank between the characters it had, puts no
 // letter next to a letter, and "cCommonTVL_" holds no blank.
-void FixLine(std::string& line, unsigned fix_ups, std::string& scratch) {
+// Nor does any row bring a "&": without one, there is no entity to decode.
+void FixLine(std::string& line, unsigned fix_ups, bool ampersand, std::string& scratch) {
   for (; fix_ups; fix_ups &= fix_ups - 1) {
     const auto& row = kFixUps[std::countr_zero(fix_ups)];
     ReplaceIn(line, row.first, row.second, scratch);
   }
-  DecodeEntityRows(line);
+  if (ampersand) DecodeEntityRows(line);
 }
 
 bool IsIdeLine(std::string_view trimmed) {
@@ -463,7 +466,7 @@ void ScriptBuilder::LineEnd(bool blank) {
   if (marks.fix_ups || marks.ampersand) {
     fixed_.assign(trimmed);
     if (semicolon) fixed_ += ';';
-    FixLine(fixed_, marks.fix_ups, scratch_);
+    FixLine(fixed_, marks.fix_ups, marks.ampersand, scratch_);
     if (fixed_.find("&#") != std::string::npos) reference_ = true;
     fixed_ += '\n';
     size_ = line_start_;
