@@ -101,7 +101,8 @@ void DecodeLaterRows(std::string& text) {
     if (length < lengths.first || length > lengths.second) continue;
     const std::string_view entity(data + amp, length);
     for (size_t k = 2; k < HtmlEntities.size(); ++k) {
-      if (HtmlEntities[k].entity != entity) continue;
+      const std::string_view name = HtmlEntities[k].entity;
+      if (name.size() != length || name[1] != entity[1] || name != entity) continue;
       std::memmove(data + to, data + copied, amp - copied);
       to += amp - copied;
       data[to++] = static_cast<char>(HtmlEntities[k].code);
@@ -534,8 +535,9 @@ std::string FinishMarkedJavaScript(const std::string& js) { return FinishMarkedJ
 std::string FinishMarkedJavaScript(std::string&& js) {
   // CR LF is read as LF, in js's own storage. The refill reads CR LF as LF once more, so a CR
   // left before an LF (of CR CR LF) goes too.
+  const size_t read_size = js.size();
   scan::DropCrBeforeLf(js);
-  scan::DropCrBeforeLf(js);
+  if (js.size() != read_size) scan::DropCrBeforeLf(js);  // else there is no CR LF left
   const std::string_view text = js;
   // The tokens, read straight from the tokenizer and marked as they are read. Their texts
   // are views into text or constants; only a NewLine token's holds an LF, and it is that LF
