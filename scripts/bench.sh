@@ -2,8 +2,9 @@
 # The benchmarks (not part of the test suite), built with TAVLEN_BENCH=ON in build-bench/.
 # 1. The whole conversion chain in-process (text passes, server-code split, token passes,
 #    directive passes, final text) on generated sources of 1, 10 and 50 MB, each a cold run in a
-#    process of its own, three rounds: MB/s (processor time) of the median round, page faults
-#    and peak memory. Targets:
+#    process of its own, five rounds (the sizes in turn, then in the reverse order, so that a
+#    change of load on the machine meets every size alike): MB/s (processor time) of the median
+#    round, page faults and peak memory. Targets:
 #    at least 20 MB/s, 50 MB at most 5.5 times the time of 10 MB, peak memory (above what the
 #    process held before the source) at most 30 times the source.
 # 2. Refilling Tokens from 10 MB and 20 MB of generated PureBasic text, then one refill per size
@@ -21,9 +22,13 @@ cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVLEN_BENCH=ON -D
 cmake --build build-bench -j3 --target pipeline_bench tokens_bench >/dev/null
 status=0
 
-# Three rounds over the sizes; each size is judged by its median round (the time of a cold
-# process varies a lot on a virtual machine) and by the highest of its peaks.
-pipeline=$(for round in 1 2 3; do for mb in 1 10 50; do build-bench/bench/pipeline_bench "$mb"; done; done)
+# Five rounds over the sizes; each size is judged by its median round (the time of a cold
+# process on a shared virtual machine varies up to twice from one minute to the next) and by the
+# highest of its peaks. The fastest round is shown for information.
+pipeline=$(for round in 1 2 3 4 5; do
+  if ((round % 2)); then sizes="1 10 50"; else sizes="50 10 1"; fi
+  for mb in $sizes; do build-bench/bench/pipeline_bench "$mb"; done
+done)
 echo "$pipeline" | awk '
   /^pipeline/ {
     for (i = 2; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
@@ -38,7 +43,8 @@ echo "$pipeline" | awk '
       for (i = 1; i <= runs[s]; ++i) a[i] = secs[s, i]
       for (i = 1; i <= runs[s]; ++i) for (j = i + 1; j <= runs[s]; ++j) if (a[j] < a[i]) { x = a[i]; a[i] = a[j]; a[j] = x }
       t[s] = a[int((runs[s] + 1) / 2)]; mbps[s] = bytes[s] / 1e6 / t[s]
-      printf "pipeline %2s MB: median %.3f s, %.2f MB/s; highest peak memory %.2f times the source\n", s, t[s], mbps[s], ratio[s]
+      printf "pipeline %2s MB: median %.3f s, %.2f MB/s (fastest round %.2f MB/s); highest peak memory %.2f times the source\n",
+             s, t[s], mbps[s], bytes[s] / 1e6 / a[1], ratio[s]
     }
     ok = 1
     for (s in mbps) {
