@@ -117,9 +117,18 @@ void DecodeLaterRows(std::string& text) {
   text.resize(to + text.size() - copied);
 }
 
+// True when some "&" of text has a ";" 3 to 7 characters after it, as every row of
+// HtmlEntities has: without one no row is in text, nor does any bring one.
+bool MayHoldEntity(std::string_view text) {
+  for (size_t amp = text.find('&'); amp != std::string_view::npos; amp = text.find('&', amp + 1))
+    for (size_t at = amp + 3; at <= amp + 7 && at < text.size(); ++at)
+      if (text[at] == ';') return true;
+  return false;
+}
+
 // The rows of HtmlEntities in table order, each on the result of the ones before.
 void DecodeEntityRows(std::string& text) {
-  if (text.find('&') == std::string::npos) return;
+  if (!MayHoldEntity(text)) return;
   // "&amp;" may make a new "&" that the later rows (not "&quot;") then decode.
   for (size_t k = 0; k < 2; ++k) {
     const char code = static_cast<char>(HtmlEntities[k].code);
