@@ -260,42 +260,41 @@ LineMarks ScanLine(std::string_view line) {
 }
 
 #if defined(__SSE2__) || defined(_M_X64)
+// The positions of the sixteen from at that MarkAt looks at, bit i for at + i: a blank between
+// the two characters of a row of FixUpsAtBlank, a "_" that a mark or "cCommonTVL_" can have
+// there, and every "&". The bytes before at and after the sixteen are read. A function of
+// its own, so that the masks are read from memory where they are compared rather than held
+// over a loop that mostly runs once or twice.
+[[gnu::noinline]] unsigned PaddedChunkStops(const char* at) {
+  const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 1));
+  const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+  auto is = [](__m128i chunk, char c) { return _mm_cmpeq_epi8(chunk, _mm_set1_epi8(c)); };
+  const __m128i pair_before = _mm_or_si128(_mm_or_si128(is(before, '/'), is(before, '=')),
+                                           _mm_or_si128(is(before, '|'), is(before, '&')));
+  const __m128i assign_before = _mm_or_si128(_mm_or_si128(is(before, '!'), is(before, '+')), is(before, '-'));
+  const __m128i fixable =
+      _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(after, before), pair_before),
+                                _mm_and_si128(is(after, '='), assign_before)),
+                   _mm_or_si128(is(before, '$'), _mm_and_si128(is(before, 'r'), is(after, 'v'))));
+  // A mark's first "_" has "L" or "l" before it and "C" or "c" after it; the "_" of
+  // "cCommonTVL_" has "L" before it and "n" four before it.
+  const __m128i lower = _mm_set1_epi8(0x20);
+  const __m128i before4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 4));
+  const __m128i mark_under =
+      _mm_and_si128(_mm_and_si128(is(here, '_'), is(_mm_or_si128(before, lower), 'l')),
+                    _mm_or_si128(is(_mm_or_si128(after, lower), 'c'), is(before4, 'n')));
+  const __m128i stops = _mm_or_si128(_mm_and_si128(is(here, ' '), fixable), _mm_or_si128(mark_under, is(here, '&')));
+  return static_cast<unsigned>(_mm_movemask_epi8(stops));
+}
+
 // ScanLine for a line whose four bytes before it and sixteen after it may be read: they are
-// looked at, but only the line's own positions count. Sixteen positions at a time, each
-// chunk read with the characters before and after it: MarkAt looks only at a blank between
-// the two characters of a row of FixUpsAtBlank, a "_" that a mark or "cCommonTVL_" can
-// have there, and every "&".
+// looked at, but only the line's own positions count.
 LineMarks ScanPaddedLine(std::string_view line) {
   LineMarks marks;
-  const char* const data = line.data();
   const size_t size = line.size();
-  const __m128i blank = _mm_set1_epi8(' '), under = _mm_set1_epi8('_'), amp = _mm_set1_epi8('&');
-  const __m128i slash = _mm_set1_epi8('/'), equals = _mm_set1_epi8('='), bar = _mm_set1_epi8('|');
-  const __m128i vee = _mm_set1_epi8('v'), dollar = _mm_set1_epi8('$'), ar = _mm_set1_epi8('r');
-  const __m128i bang = _mm_set1_epi8('!'), plus = _mm_set1_epi8('+'), minus = _mm_set1_epi8('-');
-  const __m128i lower = _mm_set1_epi8(0x20), el = _mm_set1_epi8('l'), cee = _mm_set1_epi8('c');
-  const __m128i en = _mm_set1_epi8('n');
   for (size_t at = 0; at < size; at += 16) {
-    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at - 1));
-    const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
-    const __m128i pair_before = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(before, slash), _mm_cmpeq_epi8(before, equals)),
-                                             _mm_or_si128(_mm_cmpeq_epi8(before, bar), _mm_cmpeq_epi8(before, amp)));
-    const __m128i assign_before = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(before, bang), _mm_cmpeq_epi8(before, plus)),
-                                               _mm_cmpeq_epi8(before, minus));
-    const __m128i fixable = _mm_or_si128(
-        _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(after, before), pair_before),
-                     _mm_and_si128(_mm_cmpeq_epi8(after, equals), assign_before)),
-        _mm_or_si128(_mm_cmpeq_epi8(before, dollar), _mm_and_si128(_mm_cmpeq_epi8(before, ar), _mm_cmpeq_epi8(after, vee))));
-    // A mark's first "_" has "L" or "l" before it and "C" or "c" after it; the "_" of
-    // "cCommonTVL_" has "L" before it and "n" four before it.
-    const __m128i before4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at - 4));
-    const __m128i mark_under = _mm_and_si128(
-        _mm_and_si128(_mm_cmpeq_epi8(here, under), _mm_cmpeq_epi8(_mm_or_si128(before, lower), el)),
-        _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(after, lower), cee), _mm_cmpeq_epi8(before4, en)));
-    const __m128i stops = _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(here, blank), fixable),
-                                       _mm_or_si128(mark_under, _mm_cmpeq_epi8(here, amp)));
-    unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(stops));
+    unsigned hits = PaddedChunkStops(line.data() + at);
     if (size - at < 16) hits &= (1u << (size - at)) - 1;
     for (; hits; hits &= hits - 1) MarkAt(line, at + static_cast<size_t>(std::countr_zero(hits)), marks);
   }
