@@ -201,61 +201,15 @@ inline void MarkAt(std::string_view line, size_t i, LineMarks& marks) {
   }
 }
 
-// The positions from to until of line, one at a time.
-inline void ScanRange(std::string_view line, size_t from, size_t until, LineMarks& marks) {
+// What MarkAt finds at the positions of line, looked at one at a time.
+LineMarks ScanLine(std::string_view line) {
+  LineMarks marks;
   const char* const begin = line.data();
-  for (const char* p = begin + from, *end = begin + until;; ++p) {
+  for (const char* p = begin, *end = begin + line.size();; ++p) {
     while (p != end && !kScanStops[static_cast<unsigned char>(*p)]) ++p;
     if (p == end) break;
     MarkAt(line, static_cast<size_t>(p - begin), marks);
   }
-}
-
-LineMarks ScanLine(std::string_view line) {
-  LineMarks marks;
-  size_t i = 0;
-#if defined(__SSE2__) || defined(_M_X64)
-  // Sixteen positions at a time, each chunk read with the character before and after it:
-  // only a "_", a "&" or a blank that MarkAt can find something at is looked at.
-  if (line.size() >= 18) {
-    ScanRange(line, 0, 1, marks);
-    const char* const data = line.data();
-    const __m128i blank = _mm_set1_epi8(' '), under = _mm_set1_epi8('_'), amp = _mm_set1_epi8('&');
-    const __m128i slash = _mm_set1_epi8('/'), equals = _mm_set1_epi8('='), bar = _mm_set1_epi8('|');
-    const __m128i vee = _mm_set1_epi8('v'), dollar = _mm_set1_epi8('$'), ar = _mm_set1_epi8('r');
-    const __m128i bang = _mm_set1_epi8('!'), plus = _mm_set1_epi8('+'), minus = _mm_set1_epi8('-');
-    const __m128i lower = _mm_set1_epi8(0x20), el = _mm_set1_epi8('l');
-    // The last chunk ends at the line's last character but one; of it, the positions that
-    // the chunk before did not hold.
-    const size_t last = line.size() - 17;
-    for (i = 1;; i += 16) {
-      const size_t at = i <= last ? i : last;
-      const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-      const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at - 1));
-      const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
-      // A blank between the two characters of a row of FixUpsAtBlank, a "_" after "L" or "l"
-      // (as every mark and "cCommonTVL_" have it) and every "&".
-      const __m128i pair_before = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(before, slash), _mm_cmpeq_epi8(before, equals)),
-                                               _mm_or_si128(_mm_cmpeq_epi8(before, bar), _mm_cmpeq_epi8(before, amp)));
-      const __m128i assign_before = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(before, bang), _mm_cmpeq_epi8(before, plus)),
-                                                 _mm_cmpeq_epi8(before, minus));
-      const __m128i fixable = _mm_or_si128(
-          _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(after, before), pair_before),
-                       _mm_and_si128(_mm_cmpeq_epi8(after, equals), assign_before)),
-          _mm_or_si128(_mm_cmpeq_epi8(before, dollar),
-                       _mm_and_si128(_mm_cmpeq_epi8(before, ar), _mm_cmpeq_epi8(after, vee))));
-      const __m128i mark_under = _mm_and_si128(_mm_cmpeq_epi8(here, under), _mm_cmpeq_epi8(_mm_or_si128(before, lower), el));
-      const __m128i stops = _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(here, blank), fixable),
-                                         _mm_or_si128(mark_under, _mm_cmpeq_epi8(here, amp)));
-      unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(stops));
-      hits &= 0xFFFFu << (i - at);  // i - at < 16
-      for (; hits; hits &= hits - 1) MarkAt(line, at + static_cast<size_t>(std::countr_zero(hits)), marks);
-      if (at == last) break;
-    }
-    i = line.size() - 1;
-  }
-#endif
-  ScanRange(line, i, line.size(), marks);
   return marks;
 }
 
