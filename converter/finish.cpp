@@ -353,8 +353,8 @@ class ScriptBuilder {
   std::string Take();
 
  private:
-  // Bytes past the end that may be written over, so that a short run is copied in two fixed
-  // blocks and a line end needs no test for room.
+  // Bytes past the end that may be written over or read, so that a short run is copied in
+  // two fixed blocks and a line is scanned sixteen characters at a time.
   static constexpr size_t kSlack = 32;
   // Room for n more bytes and the slack after them; out_ grows a block at a time.
   void Room(size_t n) {
@@ -408,7 +408,7 @@ void ScriptBuilder::LineEnd(bool blank) {
   EndRun();
   if (!first_ && size_ == line_start_ && !blank) return;
   first_ = false;
-  Room(16);
+  Room(16);  // the scan reads up to sixteen bytes past the line; its end adds two
   const std::string_view trimmed = scan::TrimBlanks(std::string_view(buf_ + line_start_, size_ - line_start_));
   if (IsIdeLine(trimmed)) {
     size_ = line_start_;
