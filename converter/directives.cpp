@@ -7,7 +7,6 @@
 #endif
 
 #include "common/text.h"
-#include "converter/textscan.h"
 
 namespace tavlen {
 
@@ -58,7 +57,12 @@ std::string UncommentRawBlocks(Run&, std::string&& js) {
     bool mark = false;
     const size_t lf = LineEndFrom(text, start, mark);
     if (lf == text.size()) break;  // only lines that an LF ends are taken
-    std::string_view line = scan::TrimBlanks(text.substr(start, lf - start));
+    // The line without the blanks at both ends.
+    const char* begin = data + start;
+    const char* end = data + lf;
+    while (begin != end && *begin == ' ') ++begin;
+    while (end != begin && end[-1] == ' ') --end;
+    std::string_view line(begin, static_cast<size_t>(end - begin));
     if (mark)
       if (int edge = RawMarkIn(line)) raw = edge > 0;
     if (raw && !line.empty() && line[0] == ';') line.remove_prefix(1);
