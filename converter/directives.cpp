@@ -7,7 +7,6 @@
 #endif
 
 #include "common/text.h"
-#include "converter/textscan.h"
 
 namespace tavlen {
 
@@ -16,26 +15,31 @@ std::string UncommentRawBlocks(Run& run, const std::string& js) { return Uncomme
 namespace {
 
 // The position of the first LF at or after from in text, or text's size when there is none;
-// underscore is set when a "_" lies before it.
-inline size_t LineEndFrom(std::string_view text, size_t from, bool& underscore) {
+// mark is set when a "_" before it may begin a mark: every mark has "C" or "c" after its
+// first "_".
+inline size_t LineEndFrom(std::string_view text, size_t from, bool& mark) {
   const char* const data = text.data();
   const size_t size = text.size();
 #if defined(__SSE2__) || defined(_M_X64)
   const __m128i lf = _mm_set1_epi8('\n'), under = _mm_set1_epi8('_');
-  for (; from + 16 <= size; from += 16) {
+  const __m128i lower = _mm_set1_epi8(0x20), cee = _mm_set1_epi8('c');
+  // Each chunk is read with the character after it.
+  for (; from + 17 <= size; from += 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+    const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from + 1));
     const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lf)));
-    const unsigned unders = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, under)));
+    const unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpeq_epi8(chunk, under), _mm_cmpeq_epi8(_mm_or_si128(after, lower), cee))));
     if (ends) {
-      if (unders & ((ends & (0u - ends)) - 1)) underscore = true;  // a "_" before the first LF
+      if (marks & ((ends & (0u - ends)) - 1)) mark = true;  // before the first LF
       return from + static_cast<size_t>(std::countr_zero(ends));
     }
-    if (unders) underscore = true;
+    if (marks) mark = true;
   }
 #endif
   for (; from < size; ++from) {
     if (data[from] == '\n') return from;
-    if (data[from] == '_') underscore = true;
+    if (data[from] == '_') mark = true;
   }
   return size;
 }
@@ -50,12 +54,17 @@ std::string UncommentRawBlocks(Run&, std::string&& js) {
   size_t at = 0;  // where the next line goes
   bool raw = false;
   for (size_t start = 0;;) {
-    bool underscore = false;
-    const size_t lf = LineEndFrom(text, start, underscore);
+    bool mark = false;
+    const size_t lf = LineEndFrom(text, start, mark);
     if (lf == text.size()) break;  // only lines that an LF ends are taken
-    std::string_view line = scan::TrimBlanks(text.substr(start, lf - start));
-    if (underscore)  // every mark holds a "_"
-      if (int mark = RawMarkIn(line)) raw = mark > 0;
+    // The line without the blanks at both ends.
+    const char* begin = data + start;
+    const char* end = data + lf;
+    while (begin != end && *begin == ' ') ++begin;
+    while (end != begin && end[-1] == ' ') --end;
+    std::string_view line(begin, static_cast<size_t>(end - begin));
+    if (mark)
+      if (int edge = RawMarkIn(line)) raw = edge > 0;
     if (raw && !line.empty() && line[0] == ';') line.remove_prefix(1);
     if (line.data() != data + at) std::memmove(data + at, line.data(), line.size());
     at += line.size();

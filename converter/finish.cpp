@@ -1,5 +1,6 @@
 #include "converter/finish.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -54,40 +55,85 @@ bool IsNumeric(std::string_view text) {
 
 namespace {
 
+// Every what in text replaced with with, which is not longer, left to right as
+// ReplaceString does, written over text itself: what is still to be read lies after where
+// the next byte goes. False when text holds no what.
+bool ReplaceShorter(std::string& text, std::string_view what, std::string_view with) {
+  size_t hit = text.find(what);
+  if (hit == std::string::npos) return false;
+  char* const data = text.data();
+  size_t to = hit, from = hit;
+  for (; hit != std::string::npos; hit = text.find(what, from)) {
+    std::memmove(data + to, data + from, hit - from);
+    to += hit - from;
+    std::memcpy(data + to, with.data(), with.size());
+    to += with.size();
+    from = hit + what.size();
+  }
+  std::memmove(data + to, data + from, text.size() - from);
+  text.resize(to + text.size() - from);
+  return true;
+}
+
 // The named entities after the first two rows, replaced in one walk. That is the same as
 // replacing them row by row: their names are letters and digits and they decode to none of
 // "&", ";", a letter or a digit, so no replacement makes or breaks an occurrence of another.
+// Each is shorter than its name, so text is written over itself.
 void DecodeLaterRows(std::string& text) {
   size_t amp = text.find('&');
   if (amp == std::string::npos) return;
-  std::string out;
-  out.reserve(text.size());
-  size_t copied = 0;
+  // The shortest and longest of those names: a "&" to ";" of another length is none of them.
+  static const std::pair<size_t, size_t> lengths = [] {
+    std::pair<size_t, size_t> range{std::string_view::npos, 0};
+    for (size_t k = 2; k < HtmlEntities.size(); ++k) {
+      range.first = std::min(range.first, HtmlEntities[k].entity.size());
+      range.second = std::max(range.second, HtmlEntities[k].entity.size());
+    }
+    return range;
+  }();
+  char* const data = text.data();
+  size_t copied = 0, to = 0;
+  bool changed = false;
   for (; amp != std::string::npos; amp = text.find('&', amp + 1)) {
     size_t semicolon = text.find(';', amp + 1);
     if (semicolon == std::string::npos) break;
-    std::string_view entity = std::string_view(text).substr(amp, semicolon - amp + 1);
+    const size_t length = semicolon - amp + 1;
+    if (length < lengths.first || length > lengths.second) continue;
+    const std::string_view entity(data + amp, length);
     for (size_t k = 2; k < HtmlEntities.size(); ++k) {
-      if (HtmlEntities[k].entity != entity) continue;
-      out.append(text, copied, amp - copied);
-      out.push_back(static_cast<char>(HtmlEntities[k].code));
+      const std::string_view name = HtmlEntities[k].entity;
+      if (name.size() != length || name[1] != entity[1] || name != entity) continue;
+      std::memmove(data + to, data + copied, amp - copied);
+      to += amp - copied;
+      data[to++] = static_cast<char>(HtmlEntities[k].code);
       copied = semicolon + 1;
       amp = semicolon;
+      changed = true;
       break;
     }
   }
-  if (copied == 0) return;
-  out.append(text, copied, std::string::npos);
-  text = std::move(out);
+  if (!changed) return;
+  std::memmove(data + to, data + copied, text.size() - copied);
+  text.resize(to + text.size() - copied);
+}
+
+// True when some "&" of text has a ";" 3 to 7 characters after it, as every row of
+// HtmlEntities has: without one no row is in text, nor does any bring one.
+bool MayHoldEntity(std::string_view text) {
+  for (size_t amp = text.find('&'); amp != std::string_view::npos; amp = text.find('&', amp + 1))
+    for (size_t at = amp + 3; at <= amp + 7 && at < text.size(); ++at)
+      if (text[at] == ';') return true;
+  return false;
 }
 
 // The rows of HtmlEntities in table order, each on the result of the ones before.
 void DecodeEntityRows(std::string& text) {
-  if (text.find('&') == std::string::npos) return;
+  if (!MayHoldEntity(text)) return;
   // "&amp;" may make a new "&" that the later rows (not "&quot;") then decode.
-  for (size_t k = 0; k < 2; ++k)
-    if (text.find(HtmlEntities[k].entity) != std::string::npos)
-      text = ReplaceString(text, HtmlEntities[k].entity, std::string(1, static_cast<char>(HtmlEntities[k].code)));
+  for (size_t k = 0; k < 2; ++k) {
+    const char code = static_cast<char>(HtmlEntities[k].code);
+    ReplaceShorter(text, HtmlEntities[k].entity, std::string_view(&code, 1));
+  }
   DecodeLaterRows(text);
 }
 
@@ -110,7 +156,9 @@ unsigned FixUpsAtBlank(std::string_view line, size_t i) {
   const char after = i + 1 < line.size() ? line[i + 1] : '\0';
   switch (line[i - 1]) {
     case '/': return after == '/' ? 1u << 0 : 0;
-    case '=': return after == '=' ? 1u << 1 | 1u << 5 : 0;
+    case '=':  // "= = =" only where this is its first blank
+      if (after != '=') return 0;
+      return i + 3 < line.size() && line[i + 2] == ' ' && line[i + 3] == '=' ? 1u << 1 | 1u << 5 : 1u << 5;
     case '!': return after == '=' ? 1u << 2 : 0;
     case '+': return after == '=' ? 1u << 3 : 0;
     case '-': return after == '=' ? 1u << 4 : 0;
@@ -143,67 +191,75 @@ inline void MarkAt(std::string_view line, size_t i, LineMarks& marks) {
   if (c == ' ') {
     if (i > 0) marks.fix_ups |= FixUpsAtBlank(line, i);
   } else if (c == '_') {
-    if (marks.raw <= 0)
+    // A mark has "C" or "c" after its first "_".
+    if (marks.raw <= 0 && i + 1 < line.size() && (line[i + 1] | 0x20) == 'c')
       if (int here = RawMarkAt(line, i)) marks.raw = here;
-    if (i >= 10 && line[i - 1] == 'L' && line.substr(i - 10, 11) == "cCommonTVL_") marks.fix_ups |= 1u << 9;
+    if (i >= 10 && line[i - 1] == 'L' && line[i - 10] == 'c' && line.substr(i - 10, 11) == "cCommonTVL_")
+      marks.fix_ups |= 1u << 9;
   } else if (c == '&') {
     marks.ampersand = true;
   }
 }
 
-// The positions from to until of line, one at a time.
-inline void ScanRange(std::string_view line, size_t from, size_t until, LineMarks& marks) {
+// What MarkAt finds at the positions of line, looked at one at a time.
+LineMarks ScanLine(std::string_view line) {
+  LineMarks marks;
   const char* const begin = line.data();
-  for (const char* p = begin + from, *end = begin + until;; ++p) {
+  for (const char* p = begin, *end = begin + line.size();; ++p) {
     while (p != end && !kScanStops[static_cast<unsigned char>(*p)]) ++p;
     if (p == end) break;
     MarkAt(line, static_cast<size_t>(p - begin), marks);
   }
-}
-
-LineMarks ScanLine(std::string_view line) {
-  LineMarks marks;
-  size_t i = 0;
-#if defined(__SSE2__) || defined(_M_X64)
-  // Sixteen positions at a time, each chunk read with the character before and after it:
-  // only a "_", a "&" or a blank that FixUpsAtBlank can find something at is looked at.
-  if (line.size() >= 18) {
-    ScanRange(line, 0, 1, marks);
-    const char* const data = line.data();
-    const __m128i blank = _mm_set1_epi8(' '), under = _mm_set1_epi8('_'), amp = _mm_set1_epi8('&');
-    const __m128i slash = _mm_set1_epi8('/'), equals = _mm_set1_epi8('='), bar = _mm_set1_epi8('|');
-    const __m128i vee = _mm_set1_epi8('v'), dollar = _mm_set1_epi8('$');
-    // The last chunk ends at the line's last character but one; of it, the positions that
-    // the chunk before did not hold.
-    const size_t last = line.size() - 17;
-    for (i = 1;; i += 16) {
-      const size_t at = i <= last ? i : last;
-      const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-      const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at - 1));
-      const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
-      // Every row of FixUpsAtBlank wants "/", "=", "|", "&" or "v" after the blank, or "$" before it.
-      const __m128i fixable =
-          _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(after, slash), _mm_cmpeq_epi8(after, equals)),
-                                    _mm_or_si128(_mm_cmpeq_epi8(after, bar), _mm_cmpeq_epi8(after, amp))),
-                       _mm_or_si128(_mm_cmpeq_epi8(after, vee), _mm_cmpeq_epi8(before, dollar)));
-      const __m128i stops =
-          _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(here, blank), fixable),
-                       _mm_or_si128(_mm_cmpeq_epi8(here, under), _mm_cmpeq_epi8(here, amp)));
-      unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(stops));
-      hits &= 0xFFFFu << (i - at);  // i - at < 16
-      for (; hits; hits &= hits - 1) MarkAt(line, at + static_cast<size_t>(std::countr_zero(hits)), marks);
-      if (at == last) break;
-    }
-    i = line.size() - 1;
-  }
-#endif
-  ScanRange(line, i, line.size(), marks);
   return marks;
 }
 
+#if defined(__SSE2__) || defined(_M_X64)
+// The positions of the sixteen from at that MarkAt looks at, bit i for at + i: a blank between
+// the two characters of a row of FixUpsAtBlank, a "_" that a mark or "cCommonTVL_" can have
+// there, and every "&". The bytes before at and after the sixteen are read. A function of
+// its own, so that the masks are read from memory where they are compared rather than held
+// over a loop that mostly runs once or twice.
+[[gnu::noinline]] unsigned PaddedChunkStops(const char* at) {
+  const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 1));
+  const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+  auto is = [](__m128i chunk, char c) { return _mm_cmpeq_epi8(chunk, _mm_set1_epi8(c)); };
+  const __m128i pair_before = _mm_or_si128(_mm_or_si128(is(before, '/'), is(before, '=')),
+                                           _mm_or_si128(is(before, '|'), is(before, '&')));
+  const __m128i assign_before = _mm_or_si128(_mm_or_si128(is(before, '!'), is(before, '+')), is(before, '-'));
+  const __m128i fixable =
+      _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(after, before), pair_before),
+                                _mm_and_si128(is(after, '='), assign_before)),
+                   _mm_or_si128(is(before, '$'), _mm_and_si128(is(before, 'r'), is(after, 'v'))));
+  // A mark's first "_" has "L" or "l" before it and "C" or "c" after it; the "_" of
+  // "cCommonTVL_" has "L" before it and "n" four before it.
+  const __m128i lower = _mm_set1_epi8(0x20);
+  const __m128i before4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 4));
+  const __m128i mark_under =
+      _mm_and_si128(_mm_and_si128(is(here, '_'), is(_mm_or_si128(before, lower), 'l')),
+                    _mm_or_si128(is(_mm_or_si128(after, lower), 'c'), is(before4, 'n')));
+  const __m128i stops = _mm_or_si128(_mm_and_si128(is(here, ' '), fixable), _mm_or_si128(mark_under, is(here, '&')));
+  return static_cast<unsigned>(_mm_movemask_epi8(stops));
+}
+
+// ScanLine for a line whose four bytes before it and sixteen after it may be read: they are
+// looked at, but only the line's own positions count.
+LineMarks ScanPaddedLine(std::string_view line) {
+  LineMarks marks;
+  const size_t size = line.size();
+  for (size_t at = 0; at < size; at += 16) {
+    unsigned hits = PaddedChunkStops(line.data() + at);
+    if (size - at < 16) hits &= (1u << (size - at)) - 1;
+    for (; hits; hits &= hits - 1) MarkAt(line, at + static_cast<size_t>(std::countr_zero(hits)), marks);
+  }
+  return marks;
+}
+#endif
+
 // Every what in text replaced with with, left to right, as ReplaceString does; scratch is
-// room to build in. False when text holds no what.
+// room to build in when with is longer. False when text holds no what.
 bool ReplaceIn(std::string& text, std::string_view what, std::string_view with, std::string& scratch) {
+  if (with.size() <= what.size()) return ReplaceShorter(text, what, with);
   size_t hit = text.find(what);
   if (hit == std::string::npos) return false;
   scratch.clear();
@@ -220,13 +276,17 @@ bool ReplaceIn(std::string& text, std::string_view what, std::string_view with, 
 
 // A finished line that needs more than its trim: the fix-ups in order, then the entity rows.
 // None of them matches across a line end or makes one, so line by line gives what the whole
-// text would. Until a row has changed the line, a row that fix_ups leaves out is not in it.
-void FixLine(std::string& line, unsigned fix_ups, std::string& scratch) {
-  bool changed = false;
-  for (size_t k = 0; k < std::size(kFixUps); ++k)
-    if ((changed || (fix_ups >> k & 1)) && ReplaceIn(line, kFixUps[k].first, kFixUps[k].second, scratch))
-      changed = true;
-  DecodeEntityRows(line);
+// text would. A row that fix_ups leaves out is not in the line, nor do the rows before it
+// bring it there: each takes out blanks whose neighbours are no blanks (the "$" row: whose
+// left one is "$"), which leaves every other blank between the characters it had, puts no
+// letter next to a letter, and "cCommonTVL_" holds no blank.
+// Nor does any row bring a "&": without one, there is no entity to decode.
+void FixLine(std::string& line, unsigned fix_ups, bool ampersand, std::string& scratch) {
+  for (; fix_ups; fix_ups &= fix_ups - 1) {
+    const auto& row = kFixUps[std::countr_zero(fix_ups)];
+    ReplaceIn(line, row.first, row.second, scratch);
+  }
+  if (ampersand) DecodeEntityRows(line);
 }
 
 bool IsIdeLine(std::string_view trimmed) {
@@ -248,9 +308,8 @@ class ScriptBuilder {
   // source: the text that pieces said to be in it are views into; a run of such pieces that
   // lie next to each other there, with the blanks between them, is taken in one go.
   // expected_size is about the joined text's size.
-  ScriptBuilder(std::string_view source, size_t expected_size) : source_end_(source.data() + source.size()) {
-    out_.reserve(expected_size + expected_size / 8);
-  }
+  ScriptBuilder(std::string_view source, size_t expected_size)
+      : source_end_(source.data() + source.size()), expected_(expected_size + expected_size / 8 + kSlack) {}
 
   // A piece of the joined text without LF; in_source when it is a view into the source.
   void Add(std::string_view piece, bool in_source) {
@@ -264,7 +323,9 @@ class ScriptBuilder {
       span_begin_ = piece.data();
       span_end_ = span_begin_ + piece.size();
     } else {
-      out_.append(piece);
+      Room(piece.size());
+      std::memcpy(buf_ + size_, piece.data(), piece.size());
+      size_ += piece.size();
     }
   }
   void AddBlank() {
@@ -273,33 +334,65 @@ class ScriptBuilder {
       return;
     }
     EndRun();
-    out_ += ' ';
+    Room(1);
+    buf_[size_++] = ' ';
   }
   // A piece of the joined text that may hold LF.
   void AddText(std::string_view piece) {
     for (size_t lf = piece.find('\n'); lf != std::string_view::npos; lf = piece.find('\n')) {
       Add(piece.substr(0, lf), false);
-      LineEnd();
+      LineEnd(false);
       piece.remove_prefix(lf + 1);
     }
     Add(piece, false);
   }
-  // An LF of the joined text.
-  void LineEnd();
+  // An LF of the joined text; blank when a blank comes before it (it goes with the trim, but
+  // makes the line not empty).
+  void LineEnd(bool blank = false);
   // The script; the part after the last LF is not taken.
   std::string Take();
 
  private:
-  // The run of source text ends: its bytes go to the end of out_.
+  // Bytes past the end that may be written over or read, so that a short run is copied in
+  // two fixed blocks and a line is scanned sixteen characters at a time.
+  static constexpr size_t kSlack = 32;
+  // Room for n more bytes and the slack after them; out_ grows a block at a time.
+  void Room(size_t n) {
+    if (limit_ - size_ < n + kSlack) Grow(n);
+  }
+  [[gnu::noinline]] void Grow(size_t n) {
+    if (limit_ == 0) out_.reserve(expected_);
+    out_.resize(std::max(size_ + n + kSlack, limit_ + kBlock));
+    buf_ = out_.data();
+    limit_ = out_.size();
+  }
+  static constexpr size_t kBlock = 64 * 1024;
+  // The run of source text ends: its bytes go to the end of the script.
   void EndRun() {
-    out_.append(span_begin_, static_cast<size_t>(span_end_ - span_begin_));
+    if (!span_begin_) return;
+    const size_t n = static_cast<size_t>(span_end_ - span_begin_);
+    Room(n);
+    char* const to = buf_ + size_;
+    if (n <= 32 && static_cast<size_t>(source_end_ - span_begin_) >= 32) {
+      // Both blocks lie in the source and in the slack.
+      std::memcpy(to, span_begin_, 16);
+      std::memcpy(to + 16, span_begin_ + 16, 16);
+    } else {
+      std::memcpy(to, span_begin_, n);
+    }
+    size_ += n;
     span_begin_ = span_end_ = nullptr;
   }
 
   const char* const source_end_;
-  // The finished lines up to line_start_; after it the part after the last LF, which goes on
-  // with the run of source text from span_begin_ to span_end_.
+  const size_t expected_;
+  // The script is built in out_, whose size is limit_: the finished lines up to line_start_,
+  // then the part after the last LF up to size_, which goes on with the run of source text
+  // from span_begin_ to span_end_.
   std::string out_;
+  char* buf_ = nullptr;
+  size_t size_ = 0;
+  size_t limit_ = 0;
   size_t line_start_ = 0;
   const char* span_begin_ = nullptr;
   const char* span_end_ = nullptr;
@@ -310,18 +403,23 @@ class ScriptBuilder {
   std::string scratch_;     // where its fix-ups are made
 };
 
-void ScriptBuilder::LineEnd() {
-  // The line is made in place at the end of out_: trimmed, cut away or ended there.
+void ScriptBuilder::LineEnd(bool blank) {
+  // The line is made in place at the end of the script: trimmed, cut away or ended there.
   EndRun();
-  const std::string_view part = std::string_view(out_).substr(line_start_);
-  if (!first_ && part.empty()) return;
+  if (!first_ && size_ == line_start_ && !blank) return;
   first_ = false;
-  const std::string_view trimmed = scan::TrimBlanks(part);
+  Room(16);  // the scan reads up to sixteen bytes past the line; its end adds two
+  const std::string_view trimmed = scan::TrimBlanks(std::string_view(buf_ + line_start_, size_ - line_start_));
   if (IsIdeLine(trimmed)) {
-    out_.resize(line_start_);
+    size_ = line_start_;
     return;
   }
+#if defined(__SSE2__) || defined(_M_X64)
+  // The bytes before the line are the script's, those after it the room made above.
+  const LineMarks marks = trimmed.data() - buf_ >= 4 ? ScanPaddedLine(trimmed) : ScanLine(trimmed);
+#else
   const LineMarks marks = ScanLine(trimmed);
+#endif
   if (marks.raw) raw_ = marks.raw > 0;
   bool semicolon = false;
   if (!trimmed.empty() && !raw_) {
@@ -331,25 +429,24 @@ void ScriptBuilder::LineEnd() {
   if (marks.fix_ups || marks.ampersand) {
     fixed_.assign(trimmed);
     if (semicolon) fixed_ += ';';
-    FixLine(fixed_, marks.fix_ups, scratch_);
+    FixLine(fixed_, marks.fix_ups, marks.ampersand, scratch_);
     if (fixed_.find("&#") != std::string::npos) reference_ = true;
-    out_.resize(line_start_);
-    out_ += fixed_;
+    fixed_ += '\n';
+    size_ = line_start_;
+    Room(fixed_.size());
+    std::memcpy(buf_ + size_, fixed_.data(), fixed_.size());
+    size_ += fixed_.size();
   } else {
-    // Nothing to fix, and a ";" after it makes no fix-up and, without a "&", no entity.
-    const size_t size = trimmed.size() + (semicolon ? 2 : 1);
-    const size_t from = static_cast<size_t>(trimmed.data() - out_.data());
-    if (line_start_ + size > out_.size()) out_.resize(line_start_ + size);  // trimmed stays where it is
-    char* const at = out_.data() + line_start_;
-    if (from != line_start_) std::memmove(at, out_.data() + from, trimmed.size());
-    if (semicolon) at[trimmed.size()] = ';';
-    at[size - 1] = '\n';
-    out_.resize(line_start_ + size);
-    line_start_ = out_.size();
-    return;
+    // Nothing to fix, and a ";" after it makes no fix-up and, without a "&", no entity. The
+    // line moves to where it begins; its end goes in the room made above.
+    char* const at = buf_ + line_start_;
+    if (trimmed.data() != at) std::memmove(at, trimmed.data(), trimmed.size());
+    size_t n = trimmed.size();
+    if (semicolon) at[n++] = ';';
+    at[n++] = '\n';
+    size_ = line_start_ + n;
   }
-  out_ += '\n';
-  line_start_ = out_.size();
+  line_start_ = size_;
 }
 
 std::string ScriptBuilder::Take() {
@@ -400,42 +497,41 @@ std::string FinishMarkedJavaScript(const std::string& js) { return FinishMarkedJ
 std::string FinishMarkedJavaScript(std::string&& js) {
   // CR LF is read as LF, in js's own storage. The refill reads CR LF as LF once more, so a CR
   // left before an LF (of CR CR LF) goes too.
+  const size_t read_size = js.size();
   scan::DropCrBeforeLf(js);
-  scan::DropCrBeforeLf(js);
+  if (js.size() != read_size) scan::DropCrBeforeLf(js);  // else there is no CR LF left
   const std::string_view text = js;
-  // The tokens, read straight from the tokenizer one ahead of the one joined (the spacing
-  // rule looks at the next one) and marked as they are read. Their texts are views into text
-  // or constants; only a NewLine token's holds an LF, and it is that LF alone.
+  // The tokens, read straight from the tokenizer and marked as they are read. Their texts
+  // are views into text or constants; only a NewLine token's holds an LF, and it is that LF
+  // alone.
   std::unique_ptr<Tokenizer> tokenizer = NewTokenizer();
   tokenizer->SetTextView(text);
   DirectiveMarker mark;
-  struct Piece {
-    std::string_view text;
-    TokenKind kind = PBSC_Other;
-    bool in_source = false;  // a marked token's text is a constant
-    unsigned char glue = 0;
-  };
-  auto read = [&](Piece& piece) {
-    if (!tokenizer->HasMoreTokens()) return false;
-    piece.text = tokenizer->NextTokenView();
-    piece.kind = tokenizer->GetKind();
-    piece.in_source = !mark.Mark(piece.text, piece.kind);
-    piece.glue = GlueOf(piece.text);
-    return true;
-  };
   ScriptBuilder script(text, text.size());
-  Piece token, next;
-  for (bool more = read(token); more; token = next) {
-    more = read(next);
-    if (token.kind == PBSC_NewLine) {
-      if (token.text.size() == 1 && token.text[0] == '\n') script.LineEnd();  // the text of every NewLine
-      else script.AddText(token.text);
+  // The spacing rule gives a token a blank after it unless it is a comment, a NewLine or
+  // glued, or the token after it glues back: so the blank waits for the next token.
+  bool blank = false;
+  while (tokenizer->HasMoreTokens()) {
+    std::string_view piece = tokenizer->NextTokenView();
+    TokenKind kind = tokenizer->GetKind();
+    const bool in_source = !mark.Mark(piece, kind);  // a marked token's text is a constant
+    const unsigned char glue = GlueOf(piece);
+    blank = blank && !(glue & kGluesBack);
+    if (kind == PBSC_NewLine) {
+      if (piece.size() == 1 && piece[0] == '\n') {  // the text of every NewLine
+        script.LineEnd(blank);
+      } else {
+        if (blank) script.AddBlank();
+        script.AddText(piece);
+      }
+      blank = false;
       continue;
     }
-    script.Add(token.text, token.in_source);
-    if (token.kind != PBSC_Comment && !(token.glue & kGlued) && !(more && (next.glue & kGluesBack)))
-      script.AddBlank();
+    if (blank) script.AddBlank();
+    script.Add(piece, in_source);
+    blank = kind != PBSC_Comment && !(glue & kGlued);
   }
+  if (blank) script.AddBlank();
   return script.Take();
 }
 

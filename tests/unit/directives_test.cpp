@@ -40,6 +40,19 @@ TEST(UncommentRawBlocks, Lines) {
   }
 }
 
+// A mark is found wherever it lies in the text: at every place in the sixteen-character
+// blocks the lines are read in, and at the text's end.
+TEST(UncommentRawBlocks, MarkAnywhereInTheText) {
+  for (size_t lead = 0; lead < 40; ++lead) {
+    const std::string pad(lead, 'x');
+    const std::string in = pad + "(TVL_CONVERTER_begin_RAW\n;a\n" + pad + "tvl_Converter_End_Raw\n;b\n";
+    const std::string out = pad + "(TVL_CONVERTER_begin_RAW\na\n" + pad + "tvl_Converter_End_Raw\n;b\n";
+    tavlen::Run run;
+    EXPECT_EQ(UncommentRawBlocks(run, in), out) << lead;
+    EXPECT_EQ(UncommentRawBlocks(run, pad + "TVL_Converter_Begin_Raw\n;c\n"), pad + "TVL_Converter_Begin_Raw\nc\n") << lead;
+  }
+}
+
 TEST(MarkConverterComments, DirectivesBecomeComments) {
   struct Case {
     std::string in;

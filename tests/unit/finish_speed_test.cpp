@@ -66,5 +66,27 @@ TEST(FinishJavaScript, FixUpsInTurnOnTheLine) {
   }
 }
 
+// The blank the spacing rule puts before a line end goes with the trim but keeps the line:
+// a line whose only token is emptied stays as an empty line. Runs of source text end at
+// the text's end and lie in any part of it.
+TEST(FinishMarkedJavaScript, BlankBeforeLineEndAndRunsOfSource) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"a\nTVL_Converter_DoNotCopy\nb\n", "a;\n\nb;\n"},
+      {"TVL_Converter_DoNotCopy\n\n\nx\n", "\nx;\n"},
+      {"  \n \n  a  \n", "\na;\n"},
+      {"x = 1\nabcdefghij = klmnopqrstuvwxyz + 0123456789 . q\n",
+       "x = 1;\nabcdefghij = klmnopqrstuvwxyz + 0123456789.q;\n"},
+      {"a ( b ) . c [ 1 ]\n", "a(b).c[1];\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FinishMarkedJavaScript(c.in), c.out) << c.in;
+    EXPECT_EQ(FinishThroughTokens(c.in), c.out) << c.in;
+  }
+}
+
 }  // namespace
 }  // namespace tavlen
