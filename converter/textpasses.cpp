@@ -1,6 +1,7 @@
 #include "converter/textpasses.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +16,10 @@
 #include "converter/textscan.h"
 #include "converter/tokenstream.h"
 #include "platform/platform.h"
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define TAVLEN_TEXTPASSES_SSE2 1
+#endif
 
 namespace tavlen {
 namespace {
@@ -38,6 +43,113 @@ std::string IncludeFolder(const Run& run) {
   if (!run.TempSourceFile.empty()) return platform::TempFolder();
   size_t cut = run.SourceFile.find_last_of("\\/");
   return cut == std::string::npos ? std::string() : run.SourceFile.substr(0, cut + 1);
+}
+
+// Moves at on over the LFs in data[from, to): at.line counts them, at.offset goes after the last.
+void CountLines(const char* data, size_t from, size_t to, LineStart& at) {
+  size_t p = from;
+#ifdef TAVLEN_TEXTPASSES_SSE2
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; to - p >= 16; p += 16) {
+    const unsigned ends = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p)), lf)));
+    if (ends == 0) continue;
+    at.line += std::popcount(ends);
+    at.offset = p + static_cast<size_t>(32 - std::countl_zero(ends));
+  }
+#endif
+  for (; p < to; ++p)
+    if (data[p] == '\n') at = {p + 1, at.line + 1};
+}
+
+// The lines of text (split at LF) that hold word (lower-case ASCII, non-empty), the case of A
+// to Z ignored, in order, each once: what LinesHolding(text, {word}) gives. The places where
+// word's first and last characters both fit are found 16 at a time; a line that holds the word
+// is not searched further.
+std::vector<LineStart> LinesHoldingWord(std::string_view text, std::string_view word) {
+  std::vector<LineStart> lines;
+  const size_t m = word.size();
+  if (text.size() < m) return lines;
+  const char* const data = text.data();
+  const size_t last = text.size() - m;  // the last place a match may begin at
+  auto folded = [](char c, char lower) { return (c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c) == lower; };
+  auto matches_at = [&](size_t p) {
+    for (size_t j = 0; j < m; ++j)
+      if (!folded(data[p + j], word[j])) return false;
+    return true;
+  };
+  LineStart at;         // the line that the counting has reached
+  size_t counted = 0;   // the LFs before this place are counted
+  // Records the line that holds place p and gives where the search goes on: after its LF.
+  auto take = [&](size_t p) {
+    CountLines(data, counted, p, at);
+    lines.push_back(at);
+    const void* lf = std::memchr(data + p, '\n', text.size() - p);
+    if (!lf) return text.size();
+    counted = static_cast<size_t>(static_cast<const char*>(lf) - data) + 1;
+    at = {counted, at.line + 1};
+    return counted;
+  };
+  size_t p = 0;
+#ifdef TAVLEN_TEXTPASSES_SSE2
+  // A lower-case letter l is matched by (c | 0x20) == l, which only l and its capital meet;
+  // any other character by itself.
+  auto fold = [](char c) { return _mm_set1_epi8(c >= 'a' && c <= 'z' ? 0x20 : 0); };
+  const __m128i fold_first = fold(word[0]), first = _mm_set1_epi8(word[0]);
+  const __m128i fold_last = fold(word[m - 1]), final = _mm_set1_epi8(word[m - 1]);
+  while (p <= last && last - p >= 15) {  // the places p to p + 15 can all begin a match
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p + m - 1));
+    unsigned fits = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+        _mm_cmpeq_epi8(_mm_or_si128(a, fold_first), first), _mm_cmpeq_epi8(_mm_or_si128(b, fold_last), final))));
+    size_t next = p + 16;
+    for (; fits != 0; fits &= fits - 1) {
+      const size_t q = p + static_cast<size_t>(std::countr_zero(fits));
+      if (matches_at(q)) {
+        next = take(q);
+        break;
+      }
+    }
+    p = next;
+  }
+#endif
+  while (p <= last) p = matches_at(p) ? take(p) : p + 1;
+  return lines;
+}
+
+// WalkLinesHolding(code, {word}, visit), with the lines found by LinesHoldingWord: the same
+// tokens, in the same order, with the same line numbers, from a text with CR LF read as LF.
+template <class Visit>
+void WalkLinesHoldingWord(std::string_view code, std::string_view word, Visit visit) {
+  std::string without_cr;
+  std::string_view text = code;
+  if (code.find("\r\n") != std::string_view::npos) {
+    without_cr.assign(code);
+    scan::DropCrBeforeLf(without_cr);
+    text = without_cr;
+  }
+  const std::vector<LineStart> lines = LinesHoldingWord(text, word);
+  if (lines.empty()) return;
+  Tokenizer tokenizer;
+  tokenizer.SetTextView(text);
+  int in_step = 1;  // the line whose tokens the tokenizer gives next, as a whole walk would
+  for (const LineStart& target : lines) {
+    if (target.line < in_step) continue;  // read while visit waited
+    const LineStart start = ReadingStart(text, target, in_step);
+    if (start.line != in_step) tokenizer.SeekLine(start.offset, start.line);
+    in_step = 0;
+    while (tokenizer.HasMoreTokens()) {
+      const std::string_view token = tokenizer.NextTokenView();
+      const TokenKind kind = tokenizer.GetKind();
+      const int line = tokenizer.GetLineNumber();
+      // After a line's LF token the tokenizer holds the next line, untouched.
+      if (!visit(token, kind, line) && kind == PBSC_NewLine && line >= target.line) {
+        in_step = line + 1;
+        break;
+      }
+    }
+    if (in_step == 0) return;  // the text has ended
+  }
 }
 
 }  // namespace
@@ -65,13 +177,32 @@ std::string RemoveMacroAndCommentBlocks(Run&, std::string&& code) {
   bool skipping = false;
   ForEachLine(out.Text(), false, [&](std::string_view raw) {
     std::string_view line = scan::TrimBlanks(raw);
-    if (KeyStartsWith(line, "tvl_converter_begin_comment") || KeyStartsWith(line, "macro")) {
-      skipping = true;
-    } else if (KeyStartsWith(line, "tvl_converter_end_comment") || KeyStartsWith(line, "endmacro")) {
-      skipping = false;
-    } else if (!line.empty() && !skipping) {
-      out.Add(line);
+    // A line whose first letter begins none of the words is tested no further.
+    switch (scan::KeyStart(line)) {
+      case 't':
+        if (KeyStartsWith(line, "tvl_converter_begin_comment")) {
+          skipping = true;
+          return;
+        }
+        if (KeyStartsWith(line, "tvl_converter_end_comment")) {
+          skipping = false;
+          return;
+        }
+        break;
+      case 'm':
+        if (KeyStartsWith(line, "macro")) {
+          skipping = true;
+          return;
+        }
+        break;
+      case 'e':
+        if (KeyStartsWith(line, "endmacro")) {
+          skipping = false;
+          return;
+        }
+        break;
     }
+    if (!line.empty() && !skipping) out.Add(line);
   });
   out.Finish();
   return std::move(code);
@@ -95,7 +226,7 @@ std::string ResolveIncludes(Run& run, std::string&& code) {
   // The include statements: a keyword, perhaps "(", then the token that names the file (or
   // the line's end). Only the lines holding the keyword need reading.
   enum { kIdle, kAfterKeyword, kAfterParenthesis } state = kIdle;
-  WalkLinesHolding(text, {"includefile"}, [&](std::string_view token, TokenKind kind, int line) {
+  WalkLinesHoldingWord(text, "includefile", [&](std::string_view token, TokenKind kind, int line) {
     if (state == kIdle) {
       if (kind == PBSC_Identifier && (EqualsNoCase(token, "xincludefile") || EqualsNoCase(token, "includefile")))
         state = kAfterKeyword;
@@ -124,19 +255,36 @@ std::string ResolveIncludes(Run& run, std::string&& code) {
                    [](const Include& a, const Include& b) { return a.Line < b.Line; });
   size_t size = text.size();
   for (const Include& inc : includes) size += inc.Content->size() + 1;
-  std::string out;
-  out.reserve(size);
+  // The lines kept as they are, one after the other, are written together, as one run.
+  std::string resolved;
+  scan::TextAppender out(resolved, size);
+  const char* kept = text.data();  // the run: whole lines, each with its LF
+  const char* kept_end = kept;
   size_t next = 0;
+  while (next < includes.size() && includes[next].Line < 1) ++next;  // on no line
+  int next_line = next < includes.size() ? includes[next].Line : 0;  // the next include's, 0 for none
   int number = 0;
   ForEachLine(text, false, [&](std::string_view line) {
     ++number;
-    while (next < includes.size() && includes[next].Line < number) ++next;
+    if (number != next_line) {
+      if (line.empty()) return;
+      if (line.data() != kept_end) {
+        out.Add(std::string_view(kept, static_cast<size_t>(kept_end - kept)));
+        kept = line.data();
+      }
+      kept_end = line.data() + line.size() + 1;
+      return;
+    }
+    // The text of the last include on the line stands for it.
     while (next < includes.size() && includes[next].Line == number) line = *includes[next++].Content;
-    if (line.empty()) return;
-    out += line;
-    out += '\n';
+    next_line = next < includes.size() ? includes[next].Line : 0;
+    out.Add(std::string_view(kept, static_cast<size_t>(kept_end - kept)));
+    kept = kept_end = nullptr;  // the next line begins a run
+    if (!line.empty()) out.AddLine(line);
   });
-  return out;
+  out.Add(std::string_view(kept, static_cast<size_t>(kept_end - kept)));
+  out.Finish();
+  return resolved;
 }
 
 namespace {
@@ -300,7 +448,7 @@ std::string StripDataSections(Run& run, const std::string& code) { return StripD
 std::string StripDataSections(Run& run, std::string&& code) {
   // The files of IncludeBinary: the token after the keyword, when it is a string.
   bool after_keyword = false;
-  WalkLinesHolding(code, {"includebinary"}, [&](std::string_view token, TokenKind kind, int) {
+  WalkLinesHoldingWord(code, "includebinary", [&](std::string_view token, TokenKind kind, int) {
     if (after_keyword) {
       after_keyword = false;
       if (kind == PBSC_String) run.BinaryFiles.push_back(ReplaceString(token, "\"", ""));
@@ -315,9 +463,10 @@ std::string StripDataSections(Run& run, std::string&& code) {
   bool skipping = false;
   ForEachLine(out.Text(), false, [&](std::string_view raw) {
     std::string_view line = scan::TrimBlanks(raw);
-    if (KeyStartsWith(line, "datasection")) {
+    const char first = scan::KeyStart(line);
+    if (first == 'd' && KeyStartsWith(line, "datasection")) {
       skipping = true;
-    } else if (KeyStartsWith(line, "enddatasection")) {
+    } else if (first == 'e' && KeyStartsWith(line, "enddatasection")) {
       skipping = false;
     } else if (!line.empty() && !skipping) {
       out.Add(line);
@@ -330,7 +479,7 @@ std::string StripDataSections(Run& run, std::string&& code) {
 void AnalyzeCompilerInfos(Run& run, const std::string& code) {
   // A profile's name is the first string after its word, wherever that string stands.
   bool expecting_name = false;
-  WalkLinesHolding(code, {"tvl_converter_"}, [&](std::string_view token, TokenKind kind, int) {
+  WalkLinesHoldingWord(code, "tvl_converter_", [&](std::string_view token, TokenKind kind, int) {
     if (kind == PBSC_Identifier) {
       if (EqualsNoCase(token, "tvl_converter_setprofile")) expecting_name = true;
       else if (EqualsNoCase(token, "tvl_converter_donotcopy")) run.settings.DoNotCopy = 1;

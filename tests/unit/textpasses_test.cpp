@@ -245,6 +245,29 @@ TEST(AnalyzeCompilerInfos, Directives) {
   }
 }
 
+// The few lines that hold a statement's word are found wherever the word stands, in a text
+// with CR LF or without, and only a word that is a whole token counts.
+TEST(AnalyzeCompilerInfos, WordAnywhereInALongText) {
+  for (size_t before = 0; before <= 40; ++before)
+    for (const char* end : {"\n", "\r\n"}) {
+      std::string code = std::string(before, 'x') + end + "y = 1 : tvl_CONVERTER_SetProfile" + end +
+                         "\"Pro" + std::to_string(before) + "\"" + end + "a_tvl_converter_donotcopy" + end;
+      tavlen::Run run;
+      AnalyzeCompilerInfos(run, code);
+      EXPECT_EQ(run.settings.ProfileName, "Pro" + std::to_string(before)) << code;
+      EXPECT_EQ(run.settings.DoNotCopy, 0) << code;
+    }
+}
+
+TEST(StripDataSections, BinaryNamesAfterCrLfLines) {
+  for (size_t before = 0; before <= 33; ++before) {
+    tavlen::Run run;
+    std::string code = "head\r\n" + std::string(before, ' ') + "IncludeBinary \"a.bin\"\r\nx\nINCLUDEBINARY\n\"b.bin\"\n";
+    StripDataSections(run, code);
+    EXPECT_EQ(run.BinaryFiles, (std::vector<std::string>{"a.bin"})) << before;
+  }
+}
+
 // The text passes in the driver's order over one source.
 TEST_F(IncludeFolder, PassesInOrder) {
   Write("data.pbi", "DataSection\r\n  Names:\r\n  Data.s \"Ann\", \"Bob\"\r\nEndDataSection\r\n");
