@@ -115,8 +115,22 @@ inline void DropCrBeforeLf(std::string& text);
 // Moves size bytes from from to to, as memmove does (the ranges may overlap); a short line,
 // the common case, in a few fixed-size moves that read all they write before writing.
 inline void MoveBytes(char* to, const char* from, size_t size) {
-  if (size > 16) {
+  struct Block {
+    char bytes[16];
+  };
+  if (size > 64) {
     std::memmove(to, from, size);
+  } else if (size > 16) {
+    // Up to four blocks, the last one ending where the bytes end, all read before any is written.
+    Block a, b, c, d;
+    std::memcpy(&a, from, 16);
+    std::memcpy(&b, from + (size > 32 ? 16 : size - 16), 16);
+    std::memcpy(&c, from + (size > 48 ? 32 : size - 16), 16);
+    std::memcpy(&d, from + size - 16, 16);
+    std::memcpy(to, &a, 16);
+    std::memcpy(to + (size > 32 ? 16 : size - 16), &b, 16);
+    std::memcpy(to + (size > 48 ? 32 : size - 16), &c, 16);
+    std::memcpy(to + size - 16, &d, 16);
   } else if (size >= 8) {
     uint64_t head, tail;
     std::memcpy(&head, from, 8);

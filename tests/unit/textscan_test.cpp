@@ -87,10 +87,10 @@ TEST(LinesInPlace, WholeLinesAndPartsOfLinesMixed) {
 }
 
 TEST(MoveBytes, EveryShortSizeAndOverlap) {
-  for (size_t size = 0; size <= 40; ++size)
+  for (size_t size = 0; size <= 70; ++size)
     for (size_t shift = 0; shift <= 20; ++shift) {
       std::string text;
-      for (size_t i = 0; i < 64; ++i) text += static_cast<char>('A' + i % 50);
+      for (size_t i = 0; i < 96; ++i) text += static_cast<char>('A' + i % 50);
       std::string expected = text;
       std::memmove(expected.data() + 2, expected.data() + 2 + shift, size);
       scan::MoveBytes(text.data() + 2, text.data() + 2 + shift, size);
