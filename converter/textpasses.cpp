@@ -415,11 +415,12 @@ std::string ConvertDataSections(Run&, const std::string& code) {
   std::string without_cr;
   std::string_view text = code;
   if (code.find('\r') != std::string::npos) {
-    without_cr = ReplaceString(code, "\r\n", "\n");
+    without_cr = code;
+    scan::DropCrBeforeLf(without_cr);
     text = without_cr;
   }
-  std::unique_ptr<Tokenizer> tokenizer = NewTokenizer();
-  tokenizer->SetTextView(text);
+  Tokenizer tokenizer;
+  tokenizer.SetTextView(text);
   struct Tok {
     std::string_view text;
     TokenKind kind = PBSC_Other;
@@ -427,11 +428,11 @@ std::string ConvertDataSections(Run&, const std::string& code) {
   Tok cur, prev, before_prev;  // the current token and the two before it
   long read = 0;               // tokens read so far
   auto step = [&] {
-    if (!tokenizer->HasMoreTokens()) return false;
+    if (!tokenizer.HasMoreTokens()) return false;
     before_prev = prev;
     prev = cur;
-    cur.text = tokenizer->NextTokenView();
-    cur.kind = tokenizer->GetKind();
+    cur.text = tokenizer.NextTokenView();
+    cur.kind = tokenizer.GetKind();
     ++read;
     return true;
   };
@@ -445,21 +446,22 @@ std::string ConvertDataSections(Run&, const std::string& code) {
   std::unordered_set<std::string, ViewHash, std::equal_to<>> seen_labels;
   char number[24];
   while (step()) {
-    if (read > 1 && is_other(cur, ':')) {
-      const std::string_view name = prev.text;
-      bool line = true;
-      // A label is a name first on its line, directly followed by ":".
-      if (prev.kind == PBSC_Identifier && (read == 2 || before_prev.kind == PBSC_NewLine)) seen_labels.emplace(name);
-      else line = prev.kind != PBSC_NewLine && MakesLabelName(name) && !seen_labels.count(name);
-      if (line) {
-        const size_t digits = static_cast<size_t>(std::to_chars(number, number + sizeof number, items).ptr - number);
-        labels.append("var TVL_Label_").append(name).append(" = ").append(number, digits).append("\r\n");
-        if (first_label.empty()) first_label.append("cCommonTVL_Global_Label = TVL_Label_").append(name).append("\r\n");
+    if (cur.kind == PBSC_Other) {
+      if (read > 1 && cur.text.size() == 1 && cur.text[0] == ':') {
+        const std::string_view name = prev.text;
+        bool line = true;
+        // A label is a name first on its line, directly followed by ":".
+        if (prev.kind == PBSC_Identifier && (read == 2 || before_prev.kind == PBSC_NewLine)) seen_labels.emplace(name);
+        else line = prev.kind != PBSC_NewLine && MakesLabelName(name) && !seen_labels.count(name);
+        if (line) {
+          const size_t digits = static_cast<size_t>(std::to_chars(number, number + sizeof number, items).ptr - number);
+          labels.append("var TVL_Label_").append(name).append(" = ").append(number, digits).append("\r\n");
+          if (first_label.empty()) first_label.append("cCommonTVL_Global_Label = TVL_Label_").append(name).append("\r\n");
+        }
       }
-    }
-    // A statement begins first on its line or after a ":" separator.
-    if (cur.kind == PBSC_Identifier && cur.text.size() == 4 && EqualsNoCase(cur.text, "data") &&
-        (read == 1 || prev.kind == PBSC_NewLine || is_other(prev, ':'))) {
+    } else if (cur.kind == PBSC_Identifier && cur.text.size() == 4 && EqualsNoCase(cur.text, "data") &&
+               (read == 1 || prev.kind == PBSC_NewLine || is_other(prev, ':'))) {
+      // A statement begins first on its line or after a ":" separator.
       if (data.empty()) data = "cCommonTVL_DataArray=[";
       while (step()) {
         if (is_other(cur, '.')) {  // the type letter goes with it

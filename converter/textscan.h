@@ -51,11 +51,12 @@ constexpr char Lowered(char c) {
   return (u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7) ? static_cast<char>(u + 32) : c;
 }
 
-// The first character of line that is no blank or tab, lower-cased; 0 when there is none
-// (or it is a NUL). A whole-line keyword can only begin there.
+// The first character of line that is no blank or tab, with 0x20 added: a lower-case letter
+// l exactly when that character is l or its capital, as a keyword's first letter must be; 0
+// when there is none. A whole-line keyword can only begin there.
 inline char KeyStart(std::string_view line) {
   for (char c : line)
-    if (c != ' ' && c != '\t') return Lowered(c);
+    if (c != ' ' && c != '\t') return static_cast<char>(c | 0x20);
   return 0;
 }
 

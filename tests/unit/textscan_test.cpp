@@ -114,9 +114,15 @@ TEST(TextAppender, GrowsPastWhatWasExpected) {
 
 TEST(KeyStart, FirstLetterOfAKeyword) {
   EXPECT_EQ(scan::KeyStart("  \tMacro"), 'm');
-  EXPECT_EQ(scan::KeyStart("\xC9t"), '\xE9');
+  EXPECT_EQ(scan::KeyStart("macro"), 'm');
+  EXPECT_NE(scan::KeyStart("-acro"), 'm');
   EXPECT_EQ(scan::KeyStart(" \t "), '\0');
   EXPECT_EQ(scan::KeyStart(""), '\0');
+  // Only a letter and its capital give a letter.
+  for (int c = 1; c < 256; ++c) {
+    const char k = scan::KeyStart(std::string(1, static_cast<char>(c)));
+    if (k >= 'a' && k <= 'z') EXPECT_EQ(LowerChar(static_cast<char>(c)), k) << c;
+  }
 }
 
 }  // namespace
