@@ -190,7 +190,7 @@ std::string BuildRequestSelect(Run& run, const std::string& serverCode) {
 
 std::string SplitServerCode(Run& run, const std::string& code) {
   std::string client;
-  scan::TextAppender to_client(client, code.size());
+  scan::LinesAppended to_client(client, code, code.size());
   std::string ServerCode;
   std::string stub;
   bool open = false;

@@ -1,7 +1,6 @@
 // Line and word tests for the passes over whole program texts, done in place: no line is
 // copied, lower-cased or stripped into a string of its own to be tested.
 #pragma once
-#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -201,45 +200,51 @@ class LinesInPlace {
   const char* run_end_;
 };
 
-// Texts appended to a string through a pointer into its storage, which is reserved once for
-// the size expected (grown only if the texts need more). Its size runs a little ahead of what
-// is written, so that no more of it is touched than the texts fill, and is cut to what was
-// written by Finish.
-class TextAppender {
+// Lines read from a text, each appended to a string with an LF, and texts of other origin: a
+// pass that copies the lines it keeps into a new text. Lines kept whole, one after the other,
+// are appended together, as one run.
+class LinesAppended {
  public:
-  TextAppender(std::string& out, size_t expected) : out_(out) {
+  // read: the text that AddLine's lines are views into; expected: the size to reserve.
+  LinesAppended(std::string& out, std::string_view read, size_t expected)
+      : out_(out), end_(read.data() + read.size()) {
     out_.clear();
     out_.reserve(expected);
-    at_ = end_ = out_.data();
   }
+  // A line of the text read (or a part of one), and an LF.
+  void AddLine(std::string_view line) {
+    const char* const from = line.data();
+    const char* const after = from + line.size();  // where the line ends in the text
+    const bool whole = after != end_ && *after == '\n';
+    if (whole && from == run_end_ && run_end_ != nullptr) {  // the run goes on
+      run_end_ = after + 1;
+      return;
+    }
+    Flush();
+    if (whole) {
+      run_ = from;
+      run_end_ = after + 1;
+      return;
+    }
+    out_.append(line).push_back('\n');
+  }
+  // Any text, as it is.
   void Add(std::string_view text) {
-    if (static_cast<size_t>(end_ - at_) < text.size()) Grow(text.size());
-    MoveBytes(at_, text.data(), text.size());
-    at_ += text.size();
+    Flush();
+    out_.append(text);
   }
-  // text and an LF.
-  void AddLine(std::string_view text) {
-    if (static_cast<size_t>(end_ - at_) <= text.size()) Grow(text.size() + 1);
-    MoveBytes(at_, text.data(), text.size());
-    at_ += text.size();
-    *at_++ = '\n';
-  }
-  void Finish() { out_.resize(static_cast<size_t>(at_ - out_.data())); }
+  void Finish() { Flush(); }
 
  private:
-  static constexpr size_t kAhead = size_t{1} << 18;
-  void Grow(size_t more) {
-    const size_t used = static_cast<size_t>(at_ - out_.data());
-    const size_t needed = used + more;
-    if (needed > out_.capacity()) out_.reserve(std::max(out_.capacity() * 2, needed));
-    out_.resize(std::min(out_.capacity(), needed + kAhead));
-    at_ = out_.data() + used;
-    end_ = out_.data() + out_.size();
+  void Flush() {
+    if (run_end_ != run_) out_.append(run_, static_cast<size_t>(run_end_ - run_));
+    run_ = run_end_ = nullptr;
   }
 
   std::string& out_;
-  char* at_;   // where the next text goes
-  char* end_;  // the end of the storage's size
+  const char* const end_;
+  const char* run_ = nullptr;  // the lines read but not yet appended: whole lines, each with its LF
+  const char* run_end_ = nullptr;
 };
 
 inline void DropCrBeforeLf(std::string& text) {

@@ -98,18 +98,17 @@ TEST(MoveBytes, EveryShortSizeAndOverlap) {
     }
 }
 
-TEST(TextAppender, GrowsPastWhatWasExpected) {
+TEST(LinesAppended, RunsOfWholeLinesAndOtherTexts) {
+  const std::string text = "one\ntwo\n  three  \nfour\nfive\n\nsix\nlast";
   std::string out = "old";
-  scan::TextAppender to(out, 4);
-  std::string expected;
-  for (int i = 0; i < 3000; ++i) {
-    const std::string line(static_cast<size_t>(i % 37), static_cast<char>('a' + i % 26));
-    to.AddLine(line);
-    to.Add("-");
-    expected += line + "\n-";
-  }
+  scan::LinesAppended to(out, text, 4);
+  scan::ForEachLine(text, true, [&](std::string_view line) {
+    line = scan::TrimBlanks(line);
+    if (line == "five") to.Add("<5>");
+    else if (!line.empty()) to.AddLine(line);
+  });
   to.Finish();
-  EXPECT_EQ(out, expected);
+  EXPECT_EQ(out, "one\ntwo\nthree\nfour\n<5>six\nlast\n");
 }
 
 TEST(KeyStart, FirstLetterOfAKeyword) {
