@@ -111,6 +111,20 @@ TEST(LinesAppended, RunsOfWholeLinesAndOtherTexts) {
   EXPECT_EQ(out, "one\ntwo\nthree\nfour\n<5>six\nlast\n");
 }
 
+TEST(KeyStartsWith, WhatTheLineWithoutBlanksLowerCasedBeginsWith) {
+  for (const char* word : {"macro", "tvl_converter_end_comment", "x\xe9y"})
+    for (int c = 1; c < 256; ++c)
+      for (const std::string& line : {std::string(1, static_cast<char>(c)) + std::string(word).substr(1),
+                                      " \t" + std::string(word).substr(0, 2) + " " +
+                                          std::string(1, static_cast<char>(c)) + std::string(word).substr(3)}) {
+        std::string plain;
+        for (char k : line)
+          if (k != ' ' && k != '\t') plain += k;
+        const bool expected = LCase(plain).rfind(word, 0) == 0;
+        ASSERT_EQ(scan::KeyStartsWith(line, word), expected) << line;
+      }
+}
+
 TEST(KeyStart, FirstLetterOfAKeyword) {
   EXPECT_EQ(scan::KeyStart("  \tMacro"), 'm');
   EXPECT_EQ(scan::KeyStart("macro"), 'm');
@@ -120,7 +134,9 @@ TEST(KeyStart, FirstLetterOfAKeyword) {
   // Only a letter and its capital give a letter.
   for (int c = 1; c < 256; ++c) {
     const char k = scan::KeyStart(std::string(1, static_cast<char>(c)));
-    if (k >= 'a' && k <= 'z') EXPECT_EQ(LowerChar(static_cast<char>(c)), k) << c;
+    if (k >= 'a' && k <= 'z') {
+      EXPECT_EQ(LowerChar(static_cast<char>(c)), k) << c;
+    }
   }
 }
 
