@@ -102,9 +102,7 @@ inline bool KeyStartsWith(std::string_view line, std::string_view lower) {
   for (size_t i = 0; i < line.size() && j < lower.size(); ++i) {
     char c = line[i];
     if (c == ' ' || c == '\t') continue;
-    // Only a letter and its capital lower-case to a letter: those differ in 0x20 alone.
-    const char l = lower[j];
-    if (l >= 'a' && l <= 'z' ? static_cast<char>(c | 0x20) != l : Lowered(c) != l) return false;
+    if (Lowered(c) != lower[j]) return false;
     ++j;
   }
   return j == lower.size();
