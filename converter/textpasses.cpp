@@ -110,6 +110,36 @@ std::vector<LineStart> LinesHoldingWord(std::string_view text, std::string_view 
     rounds = 0;
     return _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
   };
+  auto fitting = [&](const __m128i& a, const __m128i& b) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+        _mm_cmpeq_epi8(_mm_or_si128(a, fold_first), first), _mm_cmpeq_epi8(_mm_or_si128(b, fold_last), final))));
+  };
+  // 32 places at a time while they last; each byte place then counts up to two LFs a round.
+  while (p <= last && last - p >= 31) {
+    const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
+    const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p + 16));
+    const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p + m - 1));
+    const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p + m + 15));
+    const __m128i ends0 = _mm_cmpeq_epi8(a0, lf), ends1 = _mm_cmpeq_epi8(a1, lf);
+    counts = _mm_sub_epi8(_mm_sub_epi8(counts, ends0), ends1);
+    unsigned fits = fitting(a0, b0) | (fitting(a1, b1) << 16);
+    for (; fits != 0; fits &= fits - 1) {
+      const size_t q = p + static_cast<size_t>(std::countr_zero(fits));
+      if (!matches_at(q)) continue;
+      // The LFs of these 32 places from q on lie after the match.
+      const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(ends0)) |
+                            (static_cast<unsigned>(_mm_movemask_epi8(ends1)) << 16);
+      line += counted() - std::popcount(ends >> (q - p));
+      break;
+    }
+    if (fits != 0) {
+      p = take(p + static_cast<size_t>(std::countr_zero(fits)));
+      continue;
+    }
+    p += 32;
+    if (++rounds == 127) line += counted();
+  }
+  line += counted();
   while (p <= last && last - p >= 15) {  // the places p to p + 15 can all begin a match
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p + m - 1));

@@ -97,6 +97,21 @@ TEST_F(IncludeFolder, ReplacesTheWholeLine) {
   for (const Case& c : cases) EXPECT_EQ(ResolveIncludes(run_, c.in), c.out) << c.in;
 }
 
+// The statement's line is found by its number after long stretches of lines of any length.
+TEST_F(IncludeFolder, ReplacesTheRightLineFarIntoALongText) {
+  for (const std::string& filler : {std::string("\n"), std::string("a\n"), std::string("abc = 12345\n")}) {
+    std::string code, expected;
+    for (int block = 0; block < 3; ++block) {
+      for (int i = 0; i < 3000; ++i) code += filler;
+      code += "b" + std::to_string(block) + " : IncludeFile \"sub.pbi\"\nc\n";
+      if (filler != "\n")
+        for (int i = 0; i < 3000; ++i) expected += filler;
+      expected += "s1\ns2\n\nc\n";
+    }
+    EXPECT_EQ(ResolveIncludes(run_, code), expected) << filler;
+  }
+}
+
 TEST_F(IncludeFolder, EditorCopyLooksInTheTemporaryFolder) {
   const char* old = std::getenv("TMPDIR");
   std::string saved = old ? old : "";
