@@ -258,19 +258,32 @@ inline void DropCrBeforeLf(std::string& text) {
     from = cr + 1;
   };
   size_t at = 0;
+  while (size - at > 1) {
+    // The next CR that has a byte after it.
+    const void* hit = std::memchr(data + at, '\r', size - at - 1);
+    if (!hit) break;
+    at = static_cast<size_t>(static_cast<const char*>(hit) - data);
 #ifdef TAVLEN_TEXTSCAN_SSE2
-  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-  for (; size - at > 16; at += 16) {  // a CR at at + 15 has its next byte in the text
-    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
-    for (unsigned pairs = static_cast<unsigned>(
-             _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, cr), _mm_cmpeq_epi8(next, lf))));
-         pairs != 0; pairs &= pairs - 1)
-      drop(at + static_cast<size_t>(std::countr_zero(pairs)));
-  }
+    // Where CRs stand close together, as on every line, the next ones are found 16 bytes at a
+    // time, until 16 bytes hold none.
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; size - at > 16; at += 16) {  // a CR at at + 15 has its next byte in the text
+      const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+      const unsigned crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, cr)));
+      if (crs == 0) break;
+      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
+      for (unsigned pairs = crs & static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(next, lf))); pairs != 0;
+           pairs &= pairs - 1)
+        drop(at + static_cast<size_t>(std::countr_zero(pairs)));
+    }
+    if (size - at > 16) continue;
+    for (; size - at > 1; ++at)
+      if (data[at] == '\r' && data[at + 1] == '\n') drop(at);
+#else
+    if (data[at + 1] == '\n') drop(at);
+    ++at;
 #endif
-  for (; at + 1 < size; ++at)
-    if (data[at] == '\r' && data[at + 1] == '\n') drop(at);
+  }
   if (from == 0) return;  // nothing dropped
   MoveBytes(data + to, data + from, size - from);
   text.resize(to + size - from);
