@@ -190,14 +190,15 @@ std::string BuildRequestSelect(Run& run, const std::string& serverCode) {
 
 std::string SplitServerCode(Run& run, const std::string& code) {
   std::string client;
-  client.reserve(code.size());
+  scan::LinesAppended to_client(client, code, code.size());
   std::string ServerCode;
   std::string stub;
   bool open = false;
   // Only lines that an LF ends are visited; a rest after the last LF is not taken.
   scan::ForEachLine(code, false, [&](std::string_view part) {
     const std::string_view line = scan::TrimBlanks(part);
-    if (scan::KeyStartsWith(line, "proceduredll")) {
+    const char first = scan::KeyStart(line);
+    if (first == 'p' && scan::KeyStartsWith(line, "proceduredll")) {
       std::string name, parameters;
       const std::string head(line);
       std::string head_line;
@@ -206,7 +207,7 @@ std::string SplitServerCode(Run& run, const std::string& code) {
       ParseProcedureHead(run, head_line, name, parameters);
       stub = BuildStub(run, head, name, parameters);
       open = true;
-    } else if (open && scan::KeyStartsWith(line, "endprocedure")) {
+    } else if (open && first == 'e' && scan::KeyStartsWith(line, "endprocedure")) {
       ServerCode += line;
       ServerCode += '\n';
       open = false;
@@ -214,13 +215,13 @@ std::string SplitServerCode(Run& run, const std::string& code) {
     if (open) {
       ServerCode += line;
       ServerCode += '\n';
-      client += stub;
+      to_client.Add(stub);
       stub.clear();
     } else {
-      client += line;
-      client += '\n';
+      to_client.AddLine(line);
     }
   });
+  to_client.Finish();
   if (ServerCode.empty()) return client;
 
   if (run.settings.CgiFilename.empty()) {

@@ -1,24 +1,62 @@
 // Line and word tests for the passes over whole program texts, done in place: no line is
 // copied, lower-cased or stripped into a string of its own to be tested.
 #pragma once
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define TAVLEN_TEXTSCAN_SSE2 1
+#endif
 
 #include "common/text.h"
 
 namespace tavlen::scan {
 
 // Calls visit for each line that an LF ends, in order, without its LF. With take_rest, a
-// non-empty rest after the last LF is visited as one more line.
+// non-empty rest after the last LF is visited as one more line. The line ends are found 16
+// bytes at a time; visit may write over the text up to the LF of the line it is given.
 template <typename Visit>
 void ForEachLine(std::string_view text, bool take_rest, Visit visit) {
-  size_t start = 0;
-  for (size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n', start)) {
-    visit(text.substr(start, lf - start));
-    start = lf + 1;
+  const char* const data = text.data();
+  const size_t size = text.size();
+  size_t start = 0;  // where the next line begins
+  size_t at = 0;     // where the search for line ends goes on
+#ifdef TAVLEN_TEXTSCAN_SSE2
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; size - at >= 16; at += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    for (unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lf))); ends != 0;
+         ends &= ends - 1) {
+      const size_t end = at + static_cast<size_t>(std::countr_zero(ends));
+      visit(std::string_view(data + start, end - start));
+      start = end + 1;
+    }
   }
-  if (take_rest && start < text.size()) visit(text.substr(start));
+#endif
+  for (; at < size; ++at) {
+    if (data[at] != '\n') continue;
+    visit(std::string_view(data + start, at - start));
+    start = at + 1;
+  }
+  if (take_rest && start < size) visit(std::string_view(data + start, size - start));
+}
+
+// c lower-cased by the ISO-8859-1 rule, as LowerChar gives it, inline for the per-line tests.
+constexpr char Lowered(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return (u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7) ? static_cast<char>(u + 32) : c;
+}
+
+// The first character of line that is no blank or tab, with 0x20 added: a lower-case letter
+// l exactly when that character is l or its capital, as a keyword's first letter must be; 0
+// when there is none. A whole-line keyword can only begin there.
+inline char KeyStart(std::string_view line) {
+  for (char c : line)
+    if (c != ' ' && c != '\t') return static_cast<char>(c | 0x20);
+  return 0;
 }
 
 // text without the blanks (not tabs) at both ends, as Trim gives it.
@@ -64,50 +102,191 @@ inline bool KeyStartsWith(std::string_view line, std::string_view lower) {
   for (size_t i = 0; i < line.size() && j < lower.size(); ++i) {
     char c = line[i];
     if (c == ' ' || c == '\t') continue;
-    if (LowerChar(c) != lower[j]) return false;
+    if (Lowered(c) != lower[j]) return false;
     ++j;
   }
   return j == lower.size();
 }
 
 // Removes every CR that directly precedes an LF, in place: text becomes what
-// ReplaceString(text, "\r\n", "\n") gives.
-inline void DropCrBeforeLf(std::string& text) {
-  size_t cr = text.find("\r\n");
-  if (cr == std::string::npos) return;
-  char* const data = text.data();
-  size_t to = cr;  // where the next kept byte goes
-  while (cr != std::string::npos) {
-    const size_t next = text.find("\r\n", cr + 2);
-    const size_t from = cr + 1;  // the LF and what follows it up to the next CR LF
-    const size_t until = next == std::string::npos ? text.size() : next;
-    std::memmove(data + to, data + from, until - from);
-    to += until - from;
-    cr = next;
+// ReplaceString(text, "\r\n", "\n") gives. The pairs are found 16 bytes at a time.
+inline void DropCrBeforeLf(std::string& text);
+
+// Moves size bytes from from to to, as memmove does (the ranges may overlap); a short line,
+// the common case, in a few fixed-size moves that read all they write before writing.
+inline void MoveBytes(char* to, const char* from, size_t size) {
+  struct Block {
+    char bytes[16];
+  };
+  if (size > 64) {
+    std::memmove(to, from, size);
+  } else if (size > 16) {
+    // Up to four blocks, the last one ending where the bytes end, all read before any is written.
+    Block a, b, c, d;
+    std::memcpy(&a, from, 16);
+    std::memcpy(&b, from + (size > 32 ? 16 : size - 16), 16);
+    std::memcpy(&c, from + (size > 48 ? 32 : size - 16), 16);
+    std::memcpy(&d, from + size - 16, 16);
+    std::memcpy(to, &a, 16);
+    std::memcpy(to + (size > 32 ? 16 : size - 16), &b, 16);
+    std::memcpy(to + (size > 48 ? 32 : size - 16), &c, 16);
+    std::memcpy(to + size - 16, &d, 16);
+  } else if (size >= 8) {
+    uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + size - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + size - 8, &tail, 8);
+  } else if (size >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + size - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + size - 4, &tail, 4);
+  } else {
+    for (size_t i = 0; i < size; ++i) to[i] = from[i];
   }
-  text.resize(to);
 }
 
 // Lines written over the text they are read from, front to back: each line added must lie in
 // the text at or after where the line before it ended (a line read from it, or a part of
 // one), and goes there with an LF. So a pass that keeps or shortens lines needs no second text.
+// Lines kept whole, one after the other, are moved together, as one run.
 class LinesInPlace {
  public:
-  explicit LinesInPlace(std::string& text) : text_(text) {}
+  explicit LinesInPlace(std::string& text)
+      : text_(text), data_(text.data()), end_(text.data() + text.size()), run_(data_), run_end_(data_) {}
   // The text's storage, as a view for reading its lines.
   std::string_view Text() const { return text_; }
   void Add(std::string_view line) {
-    char* to = text_.data() + at_;
-    if (line.data() != to) std::memmove(to, line.data(), line.size());
+    const char* const from = line.data();
+    const char* const after = from + line.size();  // where the line ends in the text
+    const bool whole = after != end_ && *after == '\n';
+    if (whole && from == run_end_) {  // the run goes on
+      run_end_ = after + 1;
+      return;
+    }
+    Flush();
+    if (whole) {
+      run_ = from;
+      run_end_ = after + 1;
+      return;
+    }
+    MoveBytes(data_ + at_, from, line.size());
     at_ += line.size();
-    text_[at_++] = '\n';
+    data_[at_++] = '\n';
+    run_ = run_end_ = data_ + at_;
   }
   // The text cut to the lines written.
-  void Finish() { text_.resize(at_); }
+  void Finish() {
+    Flush();
+    text_.resize(at_);
+  }
 
  private:
+  // The run goes where the lines written end; a new run may begin there.
+  void Flush() {
+    const size_t size = static_cast<size_t>(run_end_ - run_);
+    if (run_ != data_ + at_) MoveBytes(data_ + at_, run_, size);
+    at_ += size;
+    run_ = run_end_ = data_ + at_;
+  }
+
   std::string& text_;
-  size_t at_ = 0;  // where the next line goes
+  char* const data_;
+  const char* const end_;
+  size_t at_ = 0;        // where the next line goes
+  const char* run_;      // the lines read but not yet written: whole lines, each with its LF
+  const char* run_end_;
 };
+
+// Lines read from a text, each appended to a string with an LF, and texts of other origin: a
+// pass that copies the lines it keeps into a new text. Lines kept whole, one after the other,
+// are appended together, as one run.
+class LinesAppended {
+ public:
+  // read: the text that AddLine's lines are views into; expected: the size to reserve.
+  LinesAppended(std::string& out, std::string_view read, size_t expected)
+      : out_(out), end_(read.data() + read.size()) {
+    out_.clear();
+    out_.reserve(expected);
+  }
+  // A line of the text read (or a part of one), and an LF.
+  void AddLine(std::string_view line) {
+    const char* const from = line.data();
+    const char* const after = from + line.size();  // where the line ends in the text
+    const bool whole = after != end_ && *after == '\n';
+    if (whole && from == run_end_ && run_end_ != nullptr) {  // the run goes on
+      run_end_ = after + 1;
+      return;
+    }
+    Flush();
+    if (whole) {
+      run_ = from;
+      run_end_ = after + 1;
+      return;
+    }
+    out_.append(line).push_back('\n');
+  }
+  // Any text, as it is.
+  void Add(std::string_view text) {
+    Flush();
+    out_.append(text);
+  }
+  void Finish() { Flush(); }
+
+ private:
+  void Flush() {
+    if (run_end_ != run_) out_.append(run_, static_cast<size_t>(run_end_ - run_));
+    run_ = run_end_ = nullptr;
+  }
+
+  std::string& out_;
+  const char* const end_;
+  const char* run_ = nullptr;  // the lines read but not yet appended: whole lines, each with its LF
+  const char* run_end_ = nullptr;
+};
+
+inline void DropCrBeforeLf(std::string& text) {
+  char* const data = text.data();
+  const size_t size = text.size();
+  size_t from = 0;  // the bytes from here on are kept, up to the next CR to drop
+  size_t to = 0;    // where they go
+  auto drop = [&](size_t cr) {
+    if (to != from) MoveBytes(data + to, data + from, cr - from);
+    to += cr - from;
+    from = cr + 1;
+  };
+  size_t at = 0;
+  while (size - at > 1) {
+    // The next CR that has a byte after it.
+    const void* hit = std::memchr(data + at, '\r', size - at - 1);
+    if (!hit) break;
+    at = static_cast<size_t>(static_cast<const char*>(hit) - data);
+#ifdef TAVLEN_TEXTSCAN_SSE2
+    // Where CRs stand close together, as on every line, the next ones are found 16 bytes at a
+    // time, until 16 bytes hold none.
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; size - at > 16; at += 16) {  // a CR at at + 15 has its next byte in the text
+      const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+      const unsigned crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, cr)));
+      if (crs == 0) break;
+      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
+      for (unsigned pairs = crs & static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(next, lf))); pairs != 0;
+           pairs &= pairs - 1)
+        drop(at + static_cast<size_t>(std::countr_zero(pairs)));
+    }
+    if (size - at > 16) continue;
+    for (; size - at > 1; ++at)
+      if (data[at] == '\r' && data[at + 1] == '\n') drop(at);
+#else
+    if (data[at + 1] == '\n') drop(at);
+    ++at;
+#endif
+  }
+  if (from == 0) return;  // nothing dropped
+  MoveBytes(data + to, data + from, size - from);
+  text.resize(to + size - from);
+}
 
 }  // namespace tavlen::scan

@@ -97,6 +97,21 @@ TEST_F(IncludeFolder, ReplacesTheWholeLine) {
   for (const Case& c : cases) EXPECT_EQ(ResolveIncludes(run_, c.in), c.out) << c.in;
 }
 
+// The statement's line is found by its number after long stretches of lines of any length.
+TEST_F(IncludeFolder, ReplacesTheRightLineFarIntoALongText) {
+  for (const std::string& filler : {std::string("\n"), std::string("a\n"), std::string("abc = 12345\n")}) {
+    std::string code, expected;
+    for (int block = 0; block < 3; ++block) {
+      for (int i = 0; i < 3000; ++i) code += filler;
+      code += "b" + std::to_string(block) + " : IncludeFile \"sub.pbi\"\nc\n";
+      if (filler != "\n")
+        for (int i = 0; i < 3000; ++i) expected += filler;
+      expected += "s1\ns2\n\nc\n";
+    }
+    EXPECT_EQ(ResolveIncludes(run_, code), expected) << filler;
+  }
+}
+
 TEST_F(IncludeFolder, EditorCopyLooksInTheTemporaryFolder) {
   const char* old = std::getenv("TMPDIR");
   std::string saved = old ? old : "";
@@ -242,6 +257,29 @@ TEST(AnalyzeCompilerInfos, Directives) {
     AnalyzeCompilerInfos(run, c.code);
     EXPECT_EQ(run.settings.ProfileName, c.profile) << c.code;
     EXPECT_EQ(run.settings.DoNotCopy, c.do_not_copy) << c.code;
+  }
+}
+
+// The few lines that hold a statement's word are found wherever the word stands, in a text
+// with CR LF or without, and only a word that is a whole token counts.
+TEST(AnalyzeCompilerInfos, WordAnywhereInALongText) {
+  for (size_t before = 0; before <= 40; ++before)
+    for (const char* end : {"\n", "\r\n"}) {
+      std::string code = std::string(before, 'x') + end + "y = 1 : tvl_CONVERTER_SetProfile" + end +
+                         "\"Pro" + std::to_string(before) + "\"" + end + "a_tvl_converter_donotcopy" + end;
+      tavlen::Run run;
+      AnalyzeCompilerInfos(run, code);
+      EXPECT_EQ(run.settings.ProfileName, "Pro" + std::to_string(before)) << code;
+      EXPECT_EQ(run.settings.DoNotCopy, 0) << code;
+    }
+}
+
+TEST(StripDataSections, BinaryNamesAfterCrLfLines) {
+  for (size_t before = 0; before <= 33; ++before) {
+    tavlen::Run run;
+    std::string code = "head\r\n" + std::string(before, ' ') + "IncludeBinary \"a.bin\"\r\nx\nINCLUDEBINARY\n\"b.bin\"\n";
+    StripDataSections(run, code);
+    EXPECT_EQ(run.BinaryFiles, (std::vector<std::string>{"a.bin"})) << before;
   }
 }
 

@@ -1,7 +1,9 @@
 // Whole-text edits made in the text's own storage.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/text.h"
 #include "converter/textscan.h"
@@ -28,6 +30,114 @@ TEST(LinesInPlace, KeepsShortensAndDropsLinesInTheTextItself) {
   });
   out.Finish();
   EXPECT_EQ(text, "one\ntwo\nfour\n");
+}
+
+// Texts of every length up to a few 16-byte chunks, with the interesting byte at every place,
+// so that each place of a chunk and each chunk border is met.
+std::vector<std::string> TextsAround(const std::string& pieces) {
+  std::vector<std::string> texts;
+  for (size_t size = 0; size <= 50; ++size)
+    for (size_t at = 0; at < size; ++at)
+      for (char piece : pieces) {
+        std::string text(size, 'x');
+        for (size_t i = 3; i < size; i += 7) text[i] = ' ';
+        text[at] = piece;
+        if (at + 1 < size && piece == '\r') text[at + 1] = '\n';  // a pair too
+        if (at + 17 < size) text[at + 17] = piece;
+        texts.push_back(text);
+      }
+  return texts;
+}
+
+TEST(DropCrBeforeLf, EveryPlaceOfAChunk) {
+  for (std::string text : TextsAround("\r\n")) {
+    const std::string expected = ReplaceString(text, "\r\n", "\n");
+    scan::DropCrBeforeLf(text);
+    ASSERT_EQ(text, expected);
+  }
+}
+
+TEST(ForEachLine, GivesTheLinesThatAnLfEnds) {
+  for (const std::string& text : TextsAround("\n")) {
+    for (bool take_rest : {false, true}) {
+      std::vector<std::string> expected;
+      size_t start = 0;
+      for (size_t lf = text.find('\n'); lf != std::string::npos; lf = text.find('\n', start)) {
+        expected.push_back(text.substr(start, lf - start));
+        start = lf + 1;
+      }
+      if (take_rest && start < text.size()) expected.push_back(text.substr(start));
+      std::vector<std::string> lines;
+      scan::ForEachLine(text, take_rest, [&](std::string_view line) { lines.emplace_back(line); });
+      ASSERT_EQ(lines, expected) << text;
+    }
+  }
+}
+
+TEST(LinesInPlace, WholeLinesAndPartsOfLinesMixed) {
+  // Lines kept whole are moved as runs; a trimmed or dropped line ends a run.
+  std::string text = "a\nbb\n  c\nddd\n\neee \nf\ng\n   \nlong line of more than sixteen bytes\nh";
+  scan::LinesInPlace out(text);
+  scan::ForEachLine(out.Text(), false, [&](std::string_view line) {
+    line = scan::TrimBlanks(line);
+    if (!line.empty() && line != "g") out.Add(line);
+  });
+  out.Finish();
+  EXPECT_EQ(text, "a\nbb\nc\nddd\neee\nf\nlong line of more than sixteen bytes\n");
+}
+
+TEST(MoveBytes, EveryShortSizeAndOverlap) {
+  for (size_t size = 0; size <= 70; ++size)
+    for (size_t shift = 0; shift <= 20; ++shift) {
+      std::string text;
+      for (size_t i = 0; i < 96; ++i) text += static_cast<char>('A' + i % 50);
+      std::string expected = text;
+      std::memmove(expected.data() + 2, expected.data() + 2 + shift, size);
+      scan::MoveBytes(text.data() + 2, text.data() + 2 + shift, size);
+      ASSERT_EQ(text, expected) << size << " " << shift;
+    }
+}
+
+TEST(LinesAppended, RunsOfWholeLinesAndOtherTexts) {
+  const std::string text = "one\ntwo\n  three  \nfour\nfive\n\nsix\nlast";
+  std::string out = "old";
+  scan::LinesAppended to(out, text, 4);
+  scan::ForEachLine(text, true, [&](std::string_view line) {
+    line = scan::TrimBlanks(line);
+    if (line == "five") to.Add("<5>");
+    else if (!line.empty()) to.AddLine(line);
+  });
+  to.Finish();
+  EXPECT_EQ(out, "one\ntwo\nthree\nfour\n<5>six\nlast\n");
+}
+
+TEST(KeyStartsWith, WhatTheLineWithoutBlanksLowerCasedBeginsWith) {
+  for (const char* word : {"macro", "tvl_converter_end_comment", "x\xe9y"})
+    for (int c = 1; c < 256; ++c)
+      for (const std::string& line : {std::string(1, static_cast<char>(c)) + std::string(word).substr(1),
+                                      " \t" + std::string(word).substr(0, 2) + " " +
+                                          std::string(1, static_cast<char>(c)) + std::string(word).substr(3)}) {
+        std::string plain;
+        for (char k : line)
+          if (k != ' ' && k != '\t') plain += k;
+        const bool expected = LCase(plain).rfind(word, 0) == 0;
+        ASSERT_EQ(scan::KeyStartsWith(line, word), expected) << line;
+      }
+}
+
+TEST(KeyStart, FirstLetterOfAKeyword) {
+  EXPECT_EQ(scan::KeyStart("  \tMacro"), 'm');
+  EXPECT_EQ(scan::KeyStart("macro"), 'm');
+  EXPECT_NE(scan::KeyStart("-acro"), 'm');
+  EXPECT_EQ(scan::KeyStart(" \t "), '\0');
+  EXPECT_EQ(scan::KeyStart(""), '\0');
+  // Only a letter and its capital give a letter.
+  for (int c = 1; c < 256; ++c) {
+    const char k = scan::KeyStart(std::string(1, static_cast<char>(c)));
+    if (k >= 'a' && k <= 'z') {
+      EXPECT_EQ(LowerChar(static_cast<char>(c)), k) << c;
+    }
+  }
 }
 
 }  // namespace
