@@ -212,26 +212,7 @@ void WalkLinesHoldingWord(std::string_view code, std::string_view word, Visit vi
     text = without_cr;
     lines = LinesHoldingWord(text, word);
   }
-  Tokenizer tokenizer;
-  tokenizer.SetTextView(text);
-  int in_step = 1;  // the line whose tokens the tokenizer gives next, as a whole walk would
-  for (const LineStart& target : lines) {
-    if (target.line < in_step) continue;  // read while visit waited
-    const LineStart start = ReadingStart(text, target, in_step);
-    if (start.line != in_step) tokenizer.SeekLine(start.offset, start.line);
-    in_step = 0;
-    while (tokenizer.HasMoreTokens()) {
-      const std::string_view token = tokenizer.NextTokenView();
-      const TokenKind kind = tokenizer.GetKind();
-      const int line = tokenizer.GetLineNumber();
-      // After a line's LF token the tokenizer holds the next line, untouched.
-      if (!visit(token, kind, line) && kind == PBSC_NewLine && line >= target.line) {
-        in_step = line + 1;
-        break;
-      }
-    }
-    if (in_step == 0) return;  // the text has ended
-  }
+  detail::WalkLines(text, 0, lines, visit);
 }
 
 }  // namespace

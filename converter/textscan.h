@@ -112,6 +112,10 @@ inline bool KeyStartsWith(std::string_view line, std::string_view lower) {
 // ReplaceString(text, "\r\n", "\n") gives. The pairs are found 16 bytes at a time.
 inline void DropCrBeforeLf(std::string& text);
 
+// memmove, kept out of line: inlined into a caller whose text is short, GCC takes the call for
+// one that may overrun that text, though it runs only for more than 64 bytes.
+[[gnu::noinline]] inline void MoveLongBytes(char* to, const char* from, size_t size) { std::memmove(to, from, size); }
+
 // Moves size bytes from from to to, as memmove does (the ranges may overlap); a short line,
 // the common case, in a few fixed-size moves that read all they write before writing.
 inline void MoveBytes(char* to, const char* from, size_t size) {
@@ -119,7 +123,7 @@ inline void MoveBytes(char* to, const char* from, size_t size) {
     char bytes[16];
   };
   if (size > 64) {
-    std::memmove(to, from, size);
+    MoveLongBytes(to, from, size);
   } else if (size > 16) {
     // Up to four blocks, the last one ending where the bytes end, all read before any is written.
     Block a, b, c, d;
@@ -148,6 +152,35 @@ inline void MoveBytes(char* to, const char* from, size_t size) {
   }
 }
 
+// Whole lines read one after the other from a text, each with its LF: lines that a pass
+// keeps as they are, written together as one block. Lines are views into the text read,
+// which ends at text_end.
+struct LineRun {
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  size_t size() const { return static_cast<size_t>(end - begin); }
+  // An empty run at at: a line beginning there joins it.
+  void Restart(const char* at) { begin = end = at; }
+  // True when line is whole (its LF follows it) and comes right after the run, which then
+  // takes it.
+  bool Joins(std::string_view line, const char* text_end) {
+    if (line.data() != end || end == nullptr || !Whole(line, text_end)) return false;
+    end = line.data() + line.size() + 1;
+    return true;
+  }
+  // True when line is whole: the run, empty, then begins with it.
+  bool Begins(std::string_view line, const char* text_end) {
+    if (!Whole(line, text_end)) return false;
+    begin = line.data();
+    end = begin + line.size() + 1;
+    return true;
+  }
+  static bool Whole(std::string_view line, const char* text_end) {
+    const char* const after = line.data() + line.size();  // where the line ends in the text
+    return after != text_end && *after == '\n';
+  }
+};
+
 // Lines written over the text they are read from, front to back: each line added must lie in
 // the text at or after where the line before it ended (a line read from it, or a part of
 // one), and goes there with an LF. So a pass that keeps or shortens lines needs no second text.
@@ -155,27 +188,19 @@ inline void MoveBytes(char* to, const char* from, size_t size) {
 class LinesInPlace {
  public:
   explicit LinesInPlace(std::string& text)
-      : text_(text), data_(text.data()), end_(text.data() + text.size()), run_(data_), run_end_(data_) {}
+      : text_(text), data_(text.data()), end_(text.data() + text.size()) {
+    run_.Restart(data_);
+  }
   // The text's storage, as a view for reading its lines.
   std::string_view Text() const { return text_; }
   void Add(std::string_view line) {
-    const char* const from = line.data();
-    const char* const after = from + line.size();  // where the line ends in the text
-    const bool whole = after != end_ && *after == '\n';
-    if (whole && from == run_end_) {  // the run goes on
-      run_end_ = after + 1;
-      return;
-    }
+    if (run_.Joins(line, end_)) return;
     Flush();
-    if (whole) {
-      run_ = from;
-      run_end_ = after + 1;
-      return;
-    }
-    MoveBytes(data_ + at_, from, line.size());
+    if (run_.Begins(line, end_)) return;
+    MoveBytes(data_ + at_, line.data(), line.size());
     at_ += line.size();
     data_[at_++] = '\n';
-    run_ = run_end_ = data_ + at_;
+    run_.Restart(data_ + at_);
   }
   // The text cut to the lines written.
   void Finish() {
@@ -186,18 +211,16 @@ class LinesInPlace {
  private:
   // The run goes where the lines written end; a new run may begin there.
   void Flush() {
-    const size_t size = static_cast<size_t>(run_end_ - run_);
-    if (run_ != data_ + at_) MoveBytes(data_ + at_, run_, size);
-    at_ += size;
-    run_ = run_end_ = data_ + at_;
+    if (run_.begin != data_ + at_) MoveBytes(data_ + at_, run_.begin, run_.size());
+    at_ += run_.size();
+    run_.Restart(data_ + at_);
   }
 
   std::string& text_;
   char* const data_;
   const char* const end_;
-  size_t at_ = 0;        // where the next line goes
-  const char* run_;      // the lines read but not yet written: whole lines, each with its LF
-  const char* run_end_;
+  size_t at_ = 0;  // where the next line goes
+  LineRun run_;    // the lines read but not yet written
 };
 
 // Lines read from a text, each appended to a string with an LF, and texts of other origin: a
@@ -213,19 +236,9 @@ class LinesAppended {
   }
   // A line of the text read (or a part of one), and an LF.
   void AddLine(std::string_view line) {
-    const char* const from = line.data();
-    const char* const after = from + line.size();  // where the line ends in the text
-    const bool whole = after != end_ && *after == '\n';
-    if (whole && from == run_end_ && run_end_ != nullptr) {  // the run goes on
-      run_end_ = after + 1;
-      return;
-    }
+    if (run_.Joins(line, end_)) return;
     Flush();
-    if (whole) {
-      run_ = from;
-      run_end_ = after + 1;
-      return;
-    }
+    if (run_.Begins(line, end_)) return;
     out_.append(line).push_back('\n');
   }
   // Any text, as it is.
@@ -237,14 +250,13 @@ class LinesAppended {
 
  private:
   void Flush() {
-    if (run_end_ != run_) out_.append(run_, static_cast<size_t>(run_end_ - run_));
-    run_ = run_end_ = nullptr;
+    if (run_.size() != 0) out_.append(run_.begin, run_.size());
+    run_.Restart(nullptr);
   }
 
   std::string& out_;
   const char* const end_;
-  const char* run_ = nullptr;  // the lines read but not yet appended: whole lines, each with its LF
-  const char* run_end_ = nullptr;
+  LineRun run_;  // the lines read but not yet appended
 };
 
 inline void DropCrBeforeLf(std::string& text) {

@@ -120,15 +120,11 @@ LineStart ReadingStart(std::string_view text, LineStart line, int first);
 
 namespace detail {
 
-// WalkLinesHolding over text, whose lines are numbered from base + 1. With waiting, visit
-// waits for the tokens from text's first line on. True when the tokens ran out while visit
-// waited (or while it read the lines before a line holding a word).
+// The walk of WalkLinesHolding over text, whose lines are numbered from base + 1, for the
+// lines given (in order, each once). True when the tokens ran out while visit waited (or
+// while it read the lines before a line given).
 template <class Visit>
-bool WalkLinesIn(std::string_view text, int base, std::initializer_list<std::string_view> words, bool waiting,
-                 Visit& visit) {
-  std::vector<LineStart> lines = LinesHolding(text, words);
-  if (waiting) lines.insert(lines.begin(), LineStart{});
-  if (lines.empty()) return false;
+bool WalkLines(std::string_view text, int base, const std::vector<LineStart>& lines, Visit& visit) {
   Tokenizer tokenizer;
   tokenizer.SetTextView(text);
   int in_step = 1;  // the line whose tokens the tokenizer gives next, as a whole walk would
@@ -150,6 +146,18 @@ bool WalkLinesIn(std::string_view text, int base, std::initializer_list<std::str
     if (in_step == 0) return true;  // the text has ended
   }
   return false;
+}
+
+// WalkLinesHolding over text, whose lines are numbered from base + 1. With waiting, visit
+// waits for the tokens from text's first line on. True when the tokens ran out while visit
+// waited (or while it read the lines before a line holding a word).
+template <class Visit>
+bool WalkLinesIn(std::string_view text, int base, std::initializer_list<std::string_view> words, bool waiting,
+                 Visit& visit) {
+  std::vector<LineStart> lines = LinesHolding(text, words);
+  if (waiting) lines.insert(lines.begin(), LineStart{});
+  if (lines.empty()) return false;
+  return WalkLines(text, base, lines, visit);
 }
 
 }  // namespace detail
