@@ -1,7 +1,6 @@
 #include "converter/textpasses.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -16,10 +15,6 @@
 #include "converter/textscan.h"
 #include "converter/tokenstream.h"
 #include "platform/platform.h"
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define TAVLEN_TEXTPASSES_SSE2 1
-#endif
 
 namespace tavlen {
 namespace {
@@ -43,176 +38,6 @@ std::string IncludeFolder(const Run& run) {
   if (!run.TempSourceFile.empty()) return platform::TempFolder();
   size_t cut = run.SourceFile.find_last_of("\\/");
   return cut == std::string::npos ? std::string() : run.SourceFile.substr(0, cut + 1);
-}
-
-// Moves at on over the LFs in data[from, to): at.line counts them, at.offset goes after the last.
-void CountLines(const char* data, size_t from, size_t to, LineStart& at) {
-  size_t p = from;
-#ifdef TAVLEN_TEXTPASSES_SSE2
-  const __m128i lf = _mm_set1_epi8('\n');
-  for (; to - p >= 16; p += 16) {
-    const unsigned ends = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p)), lf)));
-    if (ends == 0) continue;
-    at.line += std::popcount(ends);
-    at.offset = p + static_cast<size_t>(32 - std::countl_zero(ends));
-  }
-#endif
-  for (; p < to; ++p)
-    if (data[p] == '\n') at = {p + 1, at.line + 1};
-}
-
-// The lines of text (split at LF) that hold word (lower-case ASCII, non-empty), the case of A
-// to Z ignored, in order, each once: what LinesHolding(text, {word}) gives. The places where
-// word's first and last characters both fit are found 16 at a time, and the LFs counted on
-// the way; a line that holds the word is not searched further.
-std::vector<LineStart> LinesHoldingWord(std::string_view text, std::string_view word) {
-  std::vector<LineStart> lines;
-  const size_t m = word.size();
-  const size_t size = text.size();
-  if (size < m) return lines;
-  const char* const data = text.data();
-  const size_t last = size - m;  // the last place a match may begin at
-  auto folded = [](char c, char lower) { return (c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c) == lower; };
-  auto matches_at = [&](size_t p) {
-    for (size_t j = 0; j < m; ++j)
-      if (!folded(data[p + j], word[j])) return false;
-    return true;
-  };
-  size_t known = 0;  // a place where a line begins, line's number
-  int line = 1;
-  // Records the line that holds place q (line is its number) and gives where the search goes
-  // on: after its LF, on the next line.
-  auto take = [&](size_t q) {
-    size_t begin = q;
-    while (begin > known && data[begin - 1] != '\n') --begin;
-    lines.push_back({begin, line});
-    const void* lf = std::memchr(data + q, '\n', size - q);
-    if (!lf) return size;
-    known = static_cast<size_t>(static_cast<const char*>(lf) - data) + 1;
-    ++line;
-    return known;
-  };
-  size_t p = 0;
-#ifdef TAVLEN_TEXTPASSES_SSE2
-  // A lower-case letter l is matched by (c | 0x20) == l, which only l and its capital meet;
-  // any other character by itself.
-  auto fold = [](char c) { return _mm_set1_epi8(c >= 'a' && c <= 'z' ? 0x20 : 0); };
-  const __m128i fold_first = fold(word[0]), first = _mm_set1_epi8(word[0]);
-  const __m128i fold_last = fold(word[m - 1]), final = _mm_set1_epi8(word[m - 1]);
-  const __m128i lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
-  // The LFs from known on, up to p, each byte place counting those it met (255 at most).
-  __m128i counts = zero;
-  int rounds = 0;
-  auto counted = [&] {
-    const __m128i sums = _mm_sad_epu8(counts, zero);
-    counts = zero;
-    rounds = 0;
-    return _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
-  };
-  auto fitting = [&](const __m128i& a, const __m128i& b) {
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
-        _mm_cmpeq_epi8(_mm_or_si128(a, fold_first), first), _mm_cmpeq_epi8(_mm_or_si128(b, fold_last), final))));
-  };
-  // 32 places at a time while they last; each byte place then counts up to two LFs a round.
-  while (p <= last && last - p >= 31) {
-    const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
-    const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p + 16));
-    const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p + m - 1));
-    const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p + m + 15));
-    const __m128i ends0 = _mm_cmpeq_epi8(a0, lf), ends1 = _mm_cmpeq_epi8(a1, lf);
-    counts = _mm_sub_epi8(_mm_sub_epi8(counts, ends0), ends1);
-    unsigned fits = fitting(a0, b0) | (fitting(a1, b1) << 16);
-    for (; fits != 0; fits &= fits - 1) {
-      const size_t q = p + static_cast<size_t>(std::countr_zero(fits));
-      if (!matches_at(q)) continue;
-      // The LFs of these 32 places from q on lie after the match.
-      const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(ends0)) |
-                            (static_cast<unsigned>(_mm_movemask_epi8(ends1)) << 16);
-      line += counted() - std::popcount(ends >> (q - p));
-      break;
-    }
-    if (fits != 0) {
-      p = take(p + static_cast<size_t>(std::countr_zero(fits)));
-      continue;
-    }
-    p += 32;
-    if (++rounds == 127) line += counted();
-  }
-  line += counted();
-  while (p <= last && last - p >= 15) {  // the places p to p + 15 can all begin a match
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p + m - 1));
-    const __m128i ends = _mm_cmpeq_epi8(a, lf);
-    counts = _mm_sub_epi8(counts, ends);
-    unsigned fits = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
-        _mm_cmpeq_epi8(_mm_or_si128(a, fold_first), first), _mm_cmpeq_epi8(_mm_or_si128(b, fold_last), final))));
-    for (; fits != 0; fits &= fits - 1) {
-      const size_t q = p + static_cast<size_t>(std::countr_zero(fits));
-      if (!matches_at(q)) continue;
-      // The LFs of this block from q on lie after the match.
-      const unsigned after = static_cast<unsigned>(_mm_movemask_epi8(ends)) >> (q - p);
-      line += counted() - std::popcount(after);
-      break;
-    }
-    if (fits != 0) {
-      p = take(p + static_cast<size_t>(std::countr_zero(fits)));
-      continue;
-    }
-    p += 16;
-    if (++rounds == 255) line += counted();
-  }
-  line += counted();
-#endif
-  while (p <= last) {
-    if (matches_at(p)) {
-      p = take(p);
-    } else if (data[p++] == '\n') {
-      known = p;
-      ++line;
-    }
-  }
-  return lines;
-}
-
-// Whether a walk over text's lines from first on (the first line it visits) may read a CR LF:
-// false when every CR LF ends a line before the lines that reading first's tokens looks at
-// (see ReadingStart), which then are the same as in the text with CR LF read as LF.
-bool ReadsCrLf(std::string_view text, LineStart first) {
-  const char* const data = text.data();
-  size_t pair = std::string_view::npos;  // the last CR LF
-  for (size_t p = 0; p < text.size();) {
-    const void* cr = std::memchr(data + p, '\r', text.size() - p);
-    if (!cr) break;
-    const size_t at = static_cast<size_t>(static_cast<const char*>(cr) - data);
-    if (at + 1 < text.size() && data[at + 1] == '\n') {
-      if (at >= first.offset) return true;
-      pair = at;
-    }
-    p = at + 1;
-  }
-  if (pair == std::string_view::npos) return false;
-  LineStart after;  // the line after the last CR LF
-  CountLines(data, 0, pair + 2, after);
-  return ReadingStart(text, first, 1).line <= after.line;
-}
-
-// WalkLinesHolding(code, {word}, visit), with the lines found by LinesHoldingWord: the same
-// tokens, in the same order, with the same line numbers, from a text with CR LF read as LF.
-template <class Visit>
-void WalkLinesHoldingWord(std::string_view code, std::string_view word, Visit visit) {
-  // A word holds no CR: the text read with CR LF as LF holds it on the same lines.
-  std::vector<LineStart> lines = LinesHoldingWord(code, word);
-  if (lines.empty()) return;
-  std::string without_cr;
-  std::string_view text = code;
-  if (ReadsCrLf(code, lines.front())) {
-    without_cr.assign(code);
-    scan::DropCrBeforeLf(without_cr);
-    text = without_cr;
-    lines = LinesHoldingWord(text, word);
-  }
-  detail::WalkLines(text, 0, lines, visit);
 }
 
 }  // namespace
@@ -289,7 +114,7 @@ std::string ResolveIncludes(Run& run, std::string&& code) {
   // The include statements: a keyword, perhaps "(", then the token that names the file (or
   // the line's end). Only the lines holding the keyword need reading.
   enum { kIdle, kAfterKeyword, kAfterParenthesis } state = kIdle;
-  WalkLinesHoldingWord(text, "includefile", [&](std::string_view token, TokenKind kind, int line) {
+  WalkLinesHolding(text, {"includefile"}, [&](std::string_view token, TokenKind kind, int line) {
     if (state == kIdle) {
       if (kind == PBSC_Identifier && (EqualsNoCase(token, "xincludefile") || EqualsNoCase(token, "includefile")))
         state = kAfterKeyword;
@@ -515,7 +340,7 @@ std::string StripDataSections(Run& run, const std::string& code) { return StripD
 std::string StripDataSections(Run& run, std::string&& code) {
   // The files of IncludeBinary: the token after the keyword, when it is a string.
   bool after_keyword = false;
-  WalkLinesHoldingWord(code, "includebinary", [&](std::string_view token, TokenKind kind, int) {
+  WalkLinesHolding(code, {"includebinary"}, [&](std::string_view token, TokenKind kind, int) {
     if (after_keyword) {
       after_keyword = false;
       if (kind == PBSC_String) run.BinaryFiles.push_back(ReplaceString(token, "\"", ""));
@@ -546,7 +371,7 @@ std::string StripDataSections(Run& run, std::string&& code) {
 void AnalyzeCompilerInfos(Run& run, const std::string& code) {
   // A profile's name is the first string after its word, wherever that string stands.
   bool expecting_name = false;
-  WalkLinesHoldingWord(code, "tvl_converter_", [&](std::string_view token, TokenKind kind, int) {
+  WalkLinesHolding(code, {"tvl_converter_"}, [&](std::string_view token, TokenKind kind, int) {
     if (kind == PBSC_Identifier) {
       if (EqualsNoCase(token, "tvl_converter_setprofile")) expecting_name = true;
       else if (EqualsNoCase(token, "tvl_converter_donotcopy")) run.settings.DoNotCopy = 1;

@@ -120,11 +120,15 @@ LineStart ReadingStart(std::string_view text, LineStart line, int first);
 
 namespace detail {
 
-// The walk of WalkLinesHolding over text, whose lines are numbered from base + 1, for the
-// lines given (in order, each once). True when the tokens ran out while visit waited (or
-// while it read the lines before a line given).
+// Whether a walk over text's lines from first on (the first line it visits) may read a CR LF:
+// false when every CR LF ends a line before the lines that reading first's tokens looks at
+// (see ReadingStart), which then are the same as in the text with CR LF read as LF.
+bool ReadsCrLf(std::string_view text, LineStart first);
+
+// The walk of WalkLinesHolding over text (without CR LF where it reads) for the lines given,
+// in order, each once.
 template <class Visit>
-bool WalkLines(std::string_view text, int base, const std::vector<LineStart>& lines, Visit& visit) {
+void WalkLines(std::string_view text, const std::vector<LineStart>& lines, Visit& visit) {
   Tokenizer tokenizer;
   tokenizer.SetTextView(text);
   int in_step = 1;  // the line whose tokens the tokenizer gives next, as a whole walk would
@@ -138,26 +142,13 @@ bool WalkLines(std::string_view text, int base, const std::vector<LineStart>& li
       const TokenKind kind = tokenizer.GetKind();
       const int line = tokenizer.GetLineNumber();
       // After a line's LF token the tokenizer holds the next line, untouched.
-      if (!visit(token, kind, base + line) && kind == PBSC_NewLine && line >= target.line) {
+      if (!visit(token, kind, line) && kind == PBSC_NewLine && line >= target.line) {
         in_step = line + 1;
         break;
       }
     }
-    if (in_step == 0) return true;  // the text has ended
+    if (in_step == 0) return;  // the text has ended
   }
-  return false;
-}
-
-// WalkLinesHolding over text, whose lines are numbered from base + 1. With waiting, visit
-// waits for the tokens from text's first line on. True when the tokens ran out while visit
-// waited (or while it read the lines before a line holding a word).
-template <class Visit>
-bool WalkLinesIn(std::string_view text, int base, std::initializer_list<std::string_view> words, bool waiting,
-                 Visit& visit) {
-  std::vector<LineStart> lines = LinesHolding(text, words);
-  if (waiting) lines.insert(lines.begin(), LineStart{});
-  if (lines.empty()) return false;
-  return WalkLines(text, base, lines, visit);
 }
 
 }  // namespace detail
@@ -170,12 +161,17 @@ bool WalkLinesIn(std::string_view text, int base, std::initializer_list<std::str
 // after line, until it returns false on a line's LF token. The other lines are not read.
 template <class Visit>
 void WalkLinesHolding(std::string_view code, std::initializer_list<std::string_view> words, Visit visit) {
-  if (code.find('\r') == std::string_view::npos) {
-    detail::WalkLinesIn(code, 0, words, false, visit);
-    return;
+  // A word holds no CR: the text read with CR LF as LF holds it on the same lines.
+  std::vector<LineStart> lines = LinesHolding(code, words);
+  if (lines.empty()) return;
+  std::string without_cr;
+  std::string_view text = code;
+  if (detail::ReadsCrLf(code, lines.front())) {
+    without_cr = ReplaceString(code, "\r\n", "\n");
+    text = without_cr;
+    lines = LinesHolding(text, words);
   }
-  const std::string without_cr = ReplaceString(code, "\r\n", "\n");
-  detail::WalkLinesIn(without_cr, 0, words, false, visit);
+  detail::WalkLines(text, lines, visit);
 }
 
 }  // namespace tavlen
