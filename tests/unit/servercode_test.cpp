@@ -329,15 +329,19 @@ TEST_F(CgiBuild, OldCgiProgramIsDeletedBeforeTheBuild) {
 
 TEST_F(CgiBuild, UndeletableCgiProgramGetsTenTriesThenTheCompilerRuns) {
   fs::create_directories(cgiProgram + "/busy");  // a folder with content: unlink fails
-  const auto start = std::chrono::steady_clock::now();
+  // The time up to the compiler's start, which its first line marks: what the compiler and
+  // the rest of the build take on a loaded machine does not count.
+  const auto start = fs::file_time_type::clock::now();
   tavlen::SplitServerCode(run, "ProcedureDLL Ping()\nEndProcedure\n");
-  const auto elapsed = std::chrono::steady_clock::now() - start;
   std::vector<std::string> expected;
   for (int n = 1; n <= 10; ++n) expected.push_back("Trying to delete '" + cgiProgram + "'. " + std::to_string(n) + " try...");
   EXPECT_EQ(run.Messages, expected);
-  EXPECT_GE(elapsed, std::chrono::milliseconds(9 * 500));  // nine pauses; none after the last try
+  ASSERT_TRUE(CompilerRan());
+  const auto elapsed = fs::last_write_time(root + "compiler.args") - start;
+  // Nine pauses, none after the last try; a file's time comes from a clock that may lag a few
+  // milliseconds behind.
+  EXPECT_GE(elapsed, std::chrono::milliseconds(9 * 500 - 10));
   EXPECT_LT(elapsed, std::chrono::milliseconds(10 * 500));
-  EXPECT_TRUE(CompilerRan());
 }
 
 TEST_F(CgiBuild, FailingCompilerIsFatalButTheRunGoesOn) {
