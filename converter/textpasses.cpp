@@ -145,12 +145,7 @@ std::string ResolveIncludes(Run& run, std::string&& code) {
   for (const Include& inc : includes) size += inc.Content->size() + 1;
   // The lines kept as they are, one after the other, are written together, as one run.
   std::string resolved;
-  resolved.reserve(size);
-  const char* kept = text.data();  // the run: whole lines, each with its LF
-  const char* kept_end = kept;
-  auto flush = [&] {
-    if (kept_end != kept) resolved.append(kept, static_cast<size_t>(kept_end - kept));
-  };
+  scan::LinesAppended out(resolved, text, size);
   size_t next = 0;
   while (next < includes.size() && includes[next].Line < 1) ++next;  // on no line
   int next_line = next < includes.size() ? includes[next].Line : 0;  // the next include's, 0 for none
@@ -158,22 +153,18 @@ std::string ResolveIncludes(Run& run, std::string&& code) {
   ForEachLine(text, false, [&](std::string_view line) {
     ++number;
     if (number != next_line) {
-      if (line.empty()) return;
-      if (line.data() != kept_end) {
-        flush();
-        kept = line.data();
-      }
-      kept_end = line.data() + line.size() + 1;
+      if (!line.empty()) out.AddLine(line);
       return;
     }
     // The text of the last include on the line stands for it.
     while (next < includes.size() && includes[next].Line == number) line = *includes[next++].Content;
     next_line = next < includes.size() ? includes[next].Line : 0;
-    flush();
-    kept = kept_end = nullptr;  // the next line begins a run
-    if (!line.empty()) resolved.append(line).push_back('\n');
+    if (!line.empty()) {
+      out.Add(line);
+      out.Add("\n");
+    }
   });
-  flush();
+  out.Finish();
   return resolved;
 }
 
