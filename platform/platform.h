@@ -87,8 +87,7 @@ void Delay(int milliseconds);
 // Asks the allocator, where it has such a setting, to keep the memory that the process frees
 // for its own later allocations rather than hand it back to the system, where fresh pages would
 // have to be faulted in again; for a program that allocates and frees large blocks over and
-// over during one short run; and, where the system offers it, to back the allocator's memory
-// with large pages. Allocation works the same either way.
+// over during one short run. Allocation works the same either way.
 void KeepFreedMemory();
 
 // ---- processes ----
@@ -144,10 +143,9 @@ bool SendEditorMessage(const std::string& handle, long message, long wparam, lon
                        long* result, int timeout_ms);
 
 // ---- memory ----
-// Large, long-lived storage in blocks of kLargeBlock bytes that the system may back with large
-// pages (far fewer page faults on first use): mapped from the system, aligned to kLargeBlock,
-// or, once KeepFreedMemory was called, taken from the allocator's heap, so that it reuses what
-// the process freed. Its content is undefined; nullptr when it cannot be had. size is a
+// Large, long-lived storage in blocks of kLargeBlock bytes: mapped from the system, aligned to
+// kLargeBlock, or, once KeepFreedMemory was called, taken from the allocator's heap, so that it
+// reuses what the process freed. Its content is undefined; nullptr when it cannot be had. size is a
 // multiple of kLargeBlock.
 constexpr size_t kLargeBlock = size_t{2} << 20;
 void* AllocateLargeBlock(size_t size);

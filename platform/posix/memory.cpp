@@ -1,5 +1,8 @@
-// Large blocks: anonymous mappings aligned to kLargeBlock, advised for transparent huge pages
-// where the kernel offers them; and the allocator told to keep what the process frees.
+// Large blocks: anonymous mappings aligned to kLargeBlock; and the allocator told to keep what
+// the process frees.
+// No memory is advised for huge pages. On a virtual machine whose host takes back the memory
+// its guest frees, a huge page's first touch makes the host back all of its 2 MB anew, which
+// costs several times what the faults of small pages over the same memory do.
 #include <malloc.h>
 #include <sys/mman.h>
 
@@ -40,11 +43,7 @@ void* AllocateLargeBlock(size_t size) {
   if (aligned > start) munmap(raw, aligned - start);
   size_t tail = start + mapped - (aligned + size);
   if (tail > 0) munmap(reinterpret_cast<void*>(aligned + size), tail);
-  void* block = reinterpret_cast<void*>(aligned);
-#ifdef MADV_HUGEPAGE
-  madvise(block, size, MADV_HUGEPAGE);  // advice only: without large pages the block works the same
-#endif
-  return block;
+  return reinterpret_cast<void*>(aligned);
 }
 
 void FreeLargeBlock(void* block, size_t size) {
@@ -59,19 +58,6 @@ void KeepFreedMemory() {
   // of the heap's top.
   mallopt(M_MMAP_MAX, 0);
   mallopt(M_TRIM_THRESHOLD, -1);
-  // The heap's first kHeapReserve bytes are advised for huge pages: one fault then brings in
-  // 2 MB instead of 4 KB, and on a virtual machine each fault costs far more than the memory.
-  // The block is only address space until it is used; freed at once, it stays the heap's top,
-  // from which later allocations are cut.
-  constexpr size_t kHeapReserve = size_t{1} << 30;
-  if (void* reserve = std::malloc(kHeapReserve)) {
-    uintptr_t begin = (reinterpret_cast<uintptr_t>(reserve) + kLargeBlock - 1) & ~(uintptr_t{kLargeBlock} - 1);
-    uintptr_t end = (reinterpret_cast<uintptr_t>(reserve) + kHeapReserve) & ~(uintptr_t{kLargeBlock} - 1);
-#ifdef MADV_HUGEPAGE
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#endif
-    std::free(reserve);
-  }
   keep_freed.store(true);
 #endif
 }
