@@ -65,13 +65,12 @@ bool ReplaceShorter(std::string& text, std::string_view what, std::string_view w
   char* const data = text.data();
   size_t to = hit, from = hit;
   for (; hit != std::string::npos; hit = text.find(what, from)) {
-    std::memmove(data + to, data + from, hit - from);
+    if (to != from) scan::MoveBytes(data + to, data + from, hit - from);
     to += hit - from;
-    std::memcpy(data + to, with.data(), with.size());
-    to += with.size();
+    for (char c : with) data[to++] = c;
     from = hit + what.size();
   }
-  std::memmove(data + to, data + from, text.size() - from);
+  scan::MoveBytes(data + to, data + from, text.size() - from);
   text.resize(to + text.size() - from);
   return true;
 }
