@@ -7,6 +7,7 @@
 #endif
 
 #include "common/text.h"
+#include "converter/textscan.h"
 
 namespace tavlen {
 
@@ -44,11 +45,11 @@ inline size_t LineEndFrom(std::string_view text, size_t from, bool& mark) {
   return size;
 }
 
-}  // namespace
-
-std::string UncommentRawBlocks(Run&, std::string&& js) {
-  // The lines are written over js front to back; each is read (up to its LF) before it is
-  // written, and never goes after where it was read.
+// The lines of js trimmed and, in raw blocks, uncommented, written over js's own storage
+// front to back: each is read (up to its LF) before it is written, and never goes after where
+// it was read. With drop_cr, up to two CR that end a line so made go as well.
+template <bool drop_cr>
+void UncommentLines(std::string& js) {
   const std::string_view text = js;
   char* const data = js.data();
   size_t at = 0;  // where the next line goes
@@ -66,12 +67,29 @@ std::string UncommentRawBlocks(Run&, std::string&& js) {
     if (mark)
       if (int edge = RawMarkIn(line)) raw = edge > 0;
     if (raw && !line.empty() && line[0] == ';') line.remove_prefix(1);
-    if (line.data() != data + at) std::memmove(data + at, line.data(), line.size());
+    if constexpr (drop_cr) {
+      if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      }
+    }
+    if (line.data() != data + at) scan::MoveBytes(data + at, line.data(), line.size());
     at += line.size();
     data[at++] = '\n';
     start = lf + 1;
   }
   js.resize(at);
+}
+
+}  // namespace
+
+std::string UncommentRawBlocks(Run&, std::string&& js) {
+  UncommentLines<false>(js);
+  return std::move(js);
+}
+
+std::string UncommentRawBlocksReadingCrLf(std::string&& js) {
+  UncommentLines<true>(js);
   return std::move(js);
 }
 

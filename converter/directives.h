@@ -13,6 +13,9 @@ namespace tavlen {
 std::string UncommentRawBlocks(Run& run, const std::string& js);
 // The same, written over js's own storage.
 std::string UncommentRawBlocks(Run& run, std::string&& js);
+// UncommentRawBlocks with CR LF then read as LF twice over, as FinishMarkedJavaScript reads its
+// text, in the same walk: a CR that ends a line so made goes, and one more CR before it.
+std::string UncommentRawBlocksReadingCrLf(std::string&& js);
 
 // For the character at position i of line: 1 when a TVL_Converter_Begin_Raw (any case)
 // has its first "_" there, -1 when a TVL_Converter_End_Raw has, else 0. A line opens a raw

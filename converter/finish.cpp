@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -64,13 +65,12 @@ bool ReplaceShorter(std::string& text, std::string_view what, std::string_view w
   char* const data = text.data();
   size_t to = hit, from = hit;
   for (; hit != std::string::npos; hit = text.find(what, from)) {
-    std::memmove(data + to, data + from, hit - from);
+    if (to != from) scan::MoveBytes(data + to, data + from, hit - from);
     to += hit - from;
-    std::memcpy(data + to, with.data(), with.size());
-    to += with.size();
+    for (char c : with) data[to++] = c;
     from = hit + what.size();
   }
-  std::memmove(data + to, data + from, text.size() - from);
+  scan::MoveBytes(data + to, data + from, text.size() - from);
   text.resize(to + text.size() - from);
   return true;
 }
@@ -337,6 +337,16 @@ class ScriptBuilder {
     Room(1);
     buf_[size_++] = ' ';
   }
+  // AddBlank when blank, then Add for piece, a view into the source, when that takes piece
+  // into the run: piece comes right after it, after a blank of the source there when blank.
+  // False when it does not, and nothing is added.
+  bool Extend(std::string_view piece, bool blank) {
+    const auto end = reinterpret_cast<std::uintptr_t>(span_end_);  // 0 without a run: no piece's
+    if (reinterpret_cast<std::uintptr_t>(piece.data()) != end + blank) return false;
+    if (blank && (span_end_ == source_end_ || *span_end_ != ' ')) return false;
+    span_end_ = piece.data() + piece.size();
+    return true;
+  }
   // A piece of the joined text that may hold LF.
   void AddText(std::string_view piece) {
     for (size_t lf = piece.find('\n'); lf != std::string_view::npos; lf = piece.find('\n')) {
@@ -492,6 +502,11 @@ std::string FinishJavaScript(Run& run) {
   return script.Take();
 }
 
+namespace {
+// FinishMarkedJavaScript on a text whose CR LF have been read as LF.
+std::string FinishReadText(std::string_view text);
+}  // namespace
+
 std::string FinishMarkedJavaScript(const std::string& js) { return FinishMarkedJavaScript(std::string(js)); }
 
 std::string FinishMarkedJavaScript(std::string&& js) {
@@ -500,7 +515,17 @@ std::string FinishMarkedJavaScript(std::string&& js) {
   const size_t read_size = js.size();
   scan::DropCrBeforeLf(js);
   if (js.size() != read_size) scan::DropCrBeforeLf(js);  // else there is no CR LF left
-  const std::string_view text = js;
+  return FinishReadText(js);
+}
+
+std::string UncommentAndFinishJavaScript(Run&, std::string&& js) {
+  js = UncommentRawBlocksReadingCrLf(std::move(js));
+  return FinishReadText(js);
+}
+
+namespace {
+
+std::string FinishReadText(std::string_view text) {
   // The tokens, read straight from the tokenizer and marked as they are read. Their texts
   // are views into text or constants; only a NewLine token's holds an LF, and it is that LF
   // alone.
@@ -527,12 +552,15 @@ std::string FinishMarkedJavaScript(std::string&& js) {
       blank = false;
       continue;
     }
-    if (blank) script.AddBlank();
-    script.Add(piece, in_source);
+    if (!in_source || !script.Extend(piece, blank)) {
+      if (blank) script.AddBlank();
+      script.Add(piece, in_source);
+    }
     blank = kind != PBSC_Comment && !(glue & kGlued);
   }
   if (blank) script.AddBlank();
   return script.Take();
 }
 
+}  // namespace
 }  // namespace tavlen

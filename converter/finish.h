@@ -19,6 +19,9 @@ std::string FinishJavaScript(Run& run);
 std::string FinishMarkedJavaScript(const std::string& js);
 // The same, js's CR LF made LF in its own storage.
 std::string FinishMarkedJavaScript(std::string&& js);
+// UncommentRawBlocks and then FinishMarkedJavaScript, the same script: the CR LF are read as LF
+// in the walk that uncomments the lines, written over js's own storage.
+std::string UncommentAndFinishJavaScript(Run& run, std::string&& js);
 
 struct HtmlEntity {
   std::string_view entity;  // "&" + name + ";", matched with exact case

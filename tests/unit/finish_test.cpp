@@ -178,6 +178,24 @@ TEST(FinishJavaScript, AfterTheDirectivePasses) {
             "};\n");
 }
 
+// The two last steps in one walk make the script that they make one after the other, CR
+// before the LF of a trimmed or uncommented line, runs of CR and the rest after the last LF
+// included.
+TEST(UncommentAndFinishJavaScript, SameAsTheStepsInTurn) {
+  const char* const texts[] = {
+      "a = 1 \r\n b = 2\r \r\n c\r\r\n d\r\r\r\n e \r \n\r\n \r\r\n",
+      " TVL_Converter_Begin_Raw \r\n ;x = 1\r\n;\r\r\n ;\r\n; y\r \nTVL_Converter_End_Raw\r\n;z\r\n",
+      "x\r\ny\r",
+      "\r\n\r\r\r\r\n\rq\n",
+      "a // ; note\r\r\n b &amp; c\r\n // ; IDE Options = x\r\n",
+      "",
+  };
+  for (const char* text : texts) {
+    tavlen::Run run;
+    EXPECT_EQ(UncommentAndFinishJavaScript(run, text), FinishMarkedJavaScript(UncommentRawBlocks(run, text))) << text;
+  }
+}
+
 // Whole conversions: a source file through every pass from the first text pass to the final
 // text, compared with its golden script worked out by hand.
 class Golden : public ::testing::TestWithParam<const char*> {};
