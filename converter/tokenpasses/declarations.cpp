@@ -279,23 +279,34 @@ class EnumerationStep {
 
 bool ConvertDeclarations(Run& run) {
   Tokens& t = run.tokens;
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
-    if (!IsDeclarationKeyword(*tok)) continue;
-    if (!t.NextTokenIs(".")) {
+  // The walk keeps its place in a register; it ends on the last token, as a walk by
+  // StepForward does.
+  for (Token* tok = t.First(); tok; tok = tok->next()) {
+    if (tok->Kind != PBSC_Identifier || (tok->Text.size() != 6 && tok->Text.size() != 9) || !IsDeclarationKeyword(*tok))
+      continue;
+    const Token* next = tok->next();
+    if (!next || next->Text != ".") {
       tok->Text = "var";
       continue;
     }
+    t.ReturnTo(tok);
     RejectTypedKeyword(run, tok);
     return false;
   }
+  t.ReturnTo(t.Last());
   return true;
 }
 
 void ConvertStaticVariables(Tokens& t) {
-  t.Reset();
-  while (Token* tok = t.StepForward())
-    if (IsKeyword(*tok, "static")) StaticAt(t, tok);
+  // The walk keeps its place in a register and sets the cursor for a Static statement only;
+  // it ends on the last token, as a walk by StepForward does.
+  for (Token* tok = t.First(); tok; tok = tok->next()) {
+    if (tok->Kind != PBSC_Identifier || tok->Text.size() != 6 || !passtext::IsWord(tok->Text, "static")) continue;
+    t.ReturnTo(tok);
+    StaticAt(t, tok);
+    tok = t.Current();
+  }
+  t.ReturnTo(t.Last());
 }
 
 void ConvertEnumerations(Tokens& t) {
@@ -424,9 +435,13 @@ bool ConvertStructures(Run& run) {
   bool inStructure = false;
   passtext::NameSet structureNames;
   std::string constructor, structureName;
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
+  // The walk keeps its place in a register and sets the cursor for a token it may change
+  // only; it ends on the last token, as a walk by StepForward does. Outside a block only the
+  // two keywords change anything.
+  for (Token* tok = t.First(); tok; tok = tok->next()) {
     if (tok->Kind != PBSC_Identifier) continue;
+    if (!inStructure && tok->Text.size() != 9 && tok->Text.size() != 12) continue;
+    t.ReturnTo(tok);
     if (passtext::IsWord(tok->Text, "structure")) {
       inStructure = true;
       Tokens::Empty(*tok);
@@ -465,7 +480,9 @@ bool ConvertStructures(Run& run) {
       }
       constructor += "this." + field + init + ";\n";
     }
+    tok = t.Current();
   }
+  t.ReturnTo(t.Last());
   return true;
 }
 
