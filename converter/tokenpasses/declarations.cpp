@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "converter/tokenpasses/framework.h"
 #include "converter/tokenpasses/passtext.h"
 
 namespace tavlen {
@@ -160,73 +161,156 @@ std::string ArrayLoop(const std::string& name, const std::string& bound, const s
   return open && passtext::IsChar(open->Text, '(');
 }
 
+// Global, Protected or Define.
+bool IsDeclarationKeyword(const Token& tok) {
+  return IsKeyword(tok, "global") || IsKeyword(tok, "protected") || IsKeyword(tok, "define");
+}
+
+// A typed declaration keyword at tok (current), followed by "." and perhaps its type: the
+// messages that reject it; the cursor is left on the type, else on the ".".
+void RejectTypedKeyword(Run& run, Token* tok) {
+  Tokens& t = run.tokens;
+  std::string keyword = tok->Text;
+  t.StepForward();
+  Token* typeTok = t.StepForward();
+  std::string type = typeTok ? std::string(typeTok->Text) : "";
+  int line = typeTok ? typeTok->Line : t.Current()->Line;
+  AddMessage(run, "", 0);
+  AddMessage(run, "Line " + std::to_string(line) + ": Typed declaration keywords are not allowed (yet)", 0);
+  AddMessage(run, "Not allowed: " + keyword + "." + type + " myVar", 0);
+  AddMessage(run, "Better use:  " + keyword + " myVar." + type, 0);
+  AddMessage(run, "", 1);
+}
+
+// The Static statement whose keyword tok is current. The walk goes on after the cursor: on
+// the name, else on the line end or last token that the search for it reached.
+void StaticAt(Tokens& t, Token* tok) {
+  Tokens::ClearText(*tok);
+  // The name is the first non-empty token: a type on the keyword (Static.i) leaves emptied
+  // tokens before it.
+  Token* nameTok = nullptr;
+  while (Token* next = t.StepForward()) {
+    if (next->Text.empty()) continue;
+    if (!IsLineEnd(*next)) nameTok = next;
+    break;
+  }
+  if (!nameTok) return;
+  std::string name = nameTok->Text;
+  std::string property = "arguments.callee." + name;
+  nameTok->Text = property;
+  // A start value belongs to the first call only; later calls keep the value. Without
+  // one, the variable starts at 0 as in PureBasic.
+  tok->Text = "if (" + property + " === undefined)";
+  Token* after = NextNonEmpty(nameTok);
+  if (!after || after->Kind != PBSC_Other || after->Text != "=") nameTok->Text += " = 0";
+  while (!passtext::IsWord(t.Current()->Text, "endprocedure")) {
+    Token* use = t.StepForward();
+    if (!use) break;
+    if (use->Text == name) use->Text = "arguments.callee." + use->Text;
+  }
+  t.ReturnTo(nameTok);
+}
+
+// ConvertEnumerations an identifier at a time, in list order; a "#" operator between them is
+// emptied by the walk itself.
+class EnumerationStep {
+ public:
+  EnumerationStep() : counters_(512) {}
+  // The identifier tok, which must be current. The walk goes on after the cursor; false when
+  // it ends here.
+  bool At(Tokens& t, Token* tok) {
+    const std::string_view word = tok->Text;  // read before any branch changes the text
+    if (passtext::IsWord(word, "enumeration")) {
+      inBlock_ = true;
+      Tokens::Empty(*tok);
+      Token* next = t.StepForward();
+      if (!next) return false;
+      int32_t start = 0;
+      if (next->Text == "\n") {
+        anonymous_ = Counter{};
+        blockName_.clear();
+        named_ = nullptr;
+      } else if (SignedInteger(next, start)) {
+        anonymous_ = Counter{"", start};  // a start value: an unnamed block counting from it
+        blockName_.clear();
+        named_ = nullptr;
+      } else if (next->Text != "#") {
+        blockName_ = next->Text;
+        named_ = nullptr;
+        Tokens::Empty(*next);
+        if (SignedInteger(next->next(), start)) counters_[blockName_] = Counter{"", start};
+      }
+      t.StepBack();
+      step_ = BlockStep(tok);
+    } else if (passtext::IsWord(word, "endenumeration")) {
+      inBlock_ = false;
+      Tokens::Empty(*tok);
+    } else if (passtext::IsWord(word, "pb_compiler_enumerationvalue")) {
+      Tokens::Empty(*tok);
+    } else if (!tok->Text.empty() && tok->Text[0] == '#') {
+      std::string name = tok->Text.substr(1);
+      if (!inBlock_) {
+        tok->Text = name;
+        return true;
+      }
+      if (!blockName_.empty() && !named_) named_ = &counters_[blockName_];
+      Counter& counter = blockName_.empty() ? anonymous_ : *named_;
+      Token* after = NextNonEmpty(tok);
+      if (after && after->Kind == PBSC_Other && after->Text == "=") {
+        EnumerationValue(t, *tok, name, counter, step_);
+      } else {
+        tok->Text = "var " + name + " = " + CounterText(counter);
+        counter.offset = Plus(counter.offset, step_);
+      }
+    }
+    return true;
+  }
+
+ private:
+  bool inBlock_ = false;
+  int32_t step_ = 1;
+  Counter anonymous_;
+  std::string blockName_;
+  std::unordered_map<std::string, Counter> counters_;
+  Counter* named_ = nullptr;  // the counter of blockName_ once looked up; it stays in place
+};
+
 }  // namespace
 
 bool ConvertDeclarations(Run& run) {
   Tokens& t = run.tokens;
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
-    if (!IsKeyword(*tok, "global") && !IsKeyword(*tok, "protected") && !IsKeyword(*tok, "define")) continue;
-    if (!t.NextTokenIs(".")) {
+  // The walk keeps its place in a register; it ends on the last token, as a walk by
+  // StepForward does.
+  for (Token* tok = t.First(); tok; tok = tok->next()) {
+    if (tok->Kind != PBSC_Identifier || (tok->Text.size() != 6 && tok->Text.size() != 9) || !IsDeclarationKeyword(*tok))
+      continue;
+    const Token* next = tok->next();
+    if (!next || next->Text != ".") {
       tok->Text = "var";
       continue;
     }
-    std::string keyword = tok->Text;
-    t.StepForward();
-    Token* typeTok = t.StepForward();
-    std::string type = typeTok ? std::string(typeTok->Text) : "";
-    int line = typeTok ? typeTok->Line : t.Current()->Line;
-    AddMessage(run, "", 0);
-    AddMessage(run, "Line " + std::to_string(line) + ": Typed declaration keywords are not allowed (yet)", 0);
-    AddMessage(run, "Not allowed: " + keyword + "." + type + " myVar", 0);
-    AddMessage(run, "Better use:  " + keyword + " myVar." + type, 0);
-    AddMessage(run, "", 1);
+    t.ReturnTo(tok);
+    RejectTypedKeyword(run, tok);
     return false;
   }
+  t.ReturnTo(t.Last());
   return true;
 }
 
 void ConvertStaticVariables(Tokens& t) {
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
-    if (!IsKeyword(*tok, "static")) continue;
-    Tokens::ClearText(*tok);
-    // The name is the first non-empty token: a type on the keyword (Static.i) leaves emptied
-    // tokens before it.
-    Token* nameTok = nullptr;
-    while (Token* next = t.StepForward()) {
-      if (next->Text.empty()) continue;
-      if (!IsLineEnd(*next)) nameTok = next;
-      break;
-    }
-    if (!nameTok) {
-      if (!t.NextToken()) break;
-      continue;
-    }
-    std::string name = nameTok->Text;
-    std::string property = "arguments.callee." + name;
-    nameTok->Text = property;
-    // A start value belongs to the first call only; later calls keep the value. Without
-    // one, the variable starts at 0 as in PureBasic.
-    tok->Text = "if (" + property + " === undefined)";
-    Token* after = NextNonEmpty(nameTok);
-    if (!after || after->Kind != PBSC_Other || after->Text != "=") nameTok->Text += " = 0";
-    while (!passtext::IsWord(t.Current()->Text, "endprocedure")) {
-      Token* use = t.StepForward();
-      if (!use) break;
-      if (use->Text == name) use->Text = "arguments.callee." + use->Text;
-    }
-    t.ReturnTo(nameTok);
+  // The walk keeps its place in a register and sets the cursor for a Static statement only;
+  // it ends on the last token, as a walk by StepForward does.
+  for (Token* tok = t.First(); tok; tok = tok->next()) {
+    if (tok->Kind != PBSC_Identifier || tok->Text.size() != 6 || !passtext::IsWord(tok->Text, "static")) continue;
+    t.ReturnTo(tok);
+    StaticAt(t, tok);
+    tok = t.Current();
   }
+  t.ReturnTo(t.Last());
 }
 
 void ConvertEnumerations(Tokens& t) {
-  bool inBlock = false;
-  int32_t step = 1;
-  Counter anonymous;
-  std::string blockName;
-  std::unordered_map<std::string, Counter> counters(512);
-  Counter* named = nullptr;  // the counter of blockName once looked up; it stays in place
+  EnumerationStep enumerations;
   // The walk keeps its place in a register and sets the cursor for an identifier only; it
   // ends on the last token, as a walk by StepForward does.
   for (Token* tok = t.First(); tok; tok = tok->next()) {
@@ -235,53 +319,115 @@ void ConvertEnumerations(Tokens& t) {
       continue;
     }
     t.ReturnTo(tok);
-    const std::string_view word = tok->Text;  // read before any branch changes the text
-    if (passtext::IsWord(word, "enumeration")) {
-      inBlock = true;
-      Tokens::Empty(*tok);
-      Token* next = t.StepForward();
-      if (!next) break;
-      int32_t start = 0;
-      if (next->Text == "\n") {
-        anonymous = Counter{};
-        blockName.clear();
-        named = nullptr;
-      } else if (SignedInteger(next, start)) {
-        anonymous = Counter{"", start};  // a start value: an unnamed block counting from it
-        blockName.clear();
-        named = nullptr;
-      } else if (next->Text != "#") {
-        blockName = next->Text;
-        named = nullptr;
-        Tokens::Empty(*next);
-        if (SignedInteger(next->next(), start)) counters[blockName] = Counter{"", start};
-      }
-      t.StepBack();
-      step = BlockStep(tok);
-    } else if (passtext::IsWord(word, "endenumeration")) {
-      inBlock = false;
-      Tokens::Empty(*tok);
-    } else if (passtext::IsWord(word, "pb_compiler_enumerationvalue")) {
-      Tokens::Empty(*tok);
-    } else if (!tok->Text.empty() && tok->Text[0] == '#') {
-      std::string name = tok->Text.substr(1);
-      if (!inBlock) {
-        tok->Text = name;
-        continue;
-      }
-      if (!blockName.empty() && !named) named = &counters[blockName];
-      Counter& counter = blockName.empty() ? anonymous : *named;
-      Token* after = NextNonEmpty(tok);
-      if (after && after->Kind == PBSC_Other && after->Text == "=") {
-        EnumerationValue(t, *tok, name, counter, step);
-      } else {
-        tok->Text = "var " + name + " = " + CounterText(counter);
-        counter.offset = Plus(counter.offset, step);
-      }
-    }
+    if (!enumerations.At(t, tok)) break;
     tok = t.Current();
   }
   t.ReturnTo(t.Last());
+}
+
+bool MapFrameworkNamesAndDeclarations(Run& run, const FrameworkSource& source) {
+  Tokens& t = run.tokens;
+  const FrameworkNames names(source);
+  // One walk maps the names and converts the declaration keywords; the Static and
+  // Enumeration steps then take the tokens it found that they may change, in list order.
+  // The mapping leaves a token as it is once it is done with it (FrameworkNames::At); a
+  // mapping changes tokens only from its own on, inserts them only after its own, and makes
+  // no text "." and no "." other, so whether a "." follows a declaration keyword is known as
+  // soon as the mapping is done with the keyword, and the declaration step takes it then. No text that the mapping or the declaration step leaves, nor one that a Static step
+  // makes, is one that a later step acts on unless it was one already, so each later step
+  // visits every token it would change, and takes it up as its own walk would: it tests the
+  // token again, and passes over those its cursor moved over.
+  std::vector<Token*> statics;
+  std::vector<Token*> enumerationTokens;  // "#" operators and the identifiers of those words
+  Token* rejected = nullptr;              // a typed declaration keyword
+  // The declaration step on an identifier; false for a typed keyword.
+  auto declare = [&](Token* tok) {
+    const size_t size = tok->Text.size();
+    if (size == 6 || size == 9) {
+      if (IsDeclarationKeyword(*tok)) {
+        const Token* next = tok->next();
+        if (next && next->Text == ".") return false;
+        tok->Text = "var";
+        return true;
+      }
+      if (passtext::IsWord(tok->Text, "static")) {
+        statics.push_back(tok);
+        return true;
+      }
+    }
+    if (size == 11 || size == 14 || size == 28 || (size != 0 && tok->Text[0] == '#')) enumerationTokens.push_back(tok);
+    return true;
+  };
+  Token* mapped = nullptr;  // the last token the mapping is done with
+  for (Token* tok = t.First(); tok; tok = tok->next()) {
+    if (tok->Kind == PBSC_Other) {
+      if (passtext::IsChar(tok->Text, '#')) enumerationTokens.push_back(tok);
+      continue;
+    }
+    if (tok->Kind != PBSC_Identifier) continue;
+    t.ReturnTo(tok);
+    names.At(t, tok);
+    if (t.Current() == tok) {
+      if (!declare(tok)) rejected = tok;
+    } else {
+      // A function form: the tokens it moved the cursor over are done with as well.
+      for (Token* passed = tok;; passed = passed->next()) {
+        if (passed->Kind == PBSC_Identifier) {
+          if (!declare(passed)) {
+            rejected = passed;
+            break;
+          }
+        } else if (passed->Kind == PBSC_Other && passtext::IsChar(passed->Text, '#')) {
+          enumerationTokens.push_back(passed);
+        }
+        if (passed == t.Current()) break;
+      }
+    }
+    tok = t.Current();
+    if (rejected) {
+      mapped = tok;
+      break;
+    }
+  }
+  if (rejected) {
+    // The messages read the list as the whole mapping leaves it.
+    for (Token* tok = mapped->next(); tok; tok = tok->next()) {
+      if (tok->Kind != PBSC_Identifier) continue;
+      t.ReturnTo(tok);
+      names.At(t, tok);
+      tok = t.Current();
+    }
+    t.ReturnTo(rejected);
+    RejectTypedKeyword(run, rejected);
+    return false;
+  }
+
+  for (size_t next = 0; next < statics.size(); ++next) {
+    passtext::PrefetchAhead(statics, next);
+    Token* tok = statics[next];
+    if (!IsKeyword(*tok, "static")) continue;  // a use of an earlier Static's name
+    t.ReturnTo(tok);
+    StaticAt(t, tok);
+  }
+
+  EnumerationStep enumerations;
+  for (size_t next = 0; next < enumerationTokens.size();) {
+    passtext::PrefetchAhead(enumerationTokens, next);
+    Token* tok = enumerationTokens[next++];
+    if (tok->Kind != PBSC_Identifier) {
+      if (tok->Kind == PBSC_Other && passtext::IsChar(tok->Text, '#')) Tokens::Empty(*tok);
+      continue;
+    }
+    t.ReturnTo(tok);
+    if (!enumerations.At(t, tok)) break;
+    // The tokens the step moved the cursor over are done with.
+    for (Token* passed = tok; passed != t.Current();) {
+      passed = passed->next();
+      if (next < enumerationTokens.size() && enumerationTokens[next] == passed) ++next;
+    }
+  }
+  t.ReturnTo(t.Last());
+  return true;
 }
 
 bool ConvertStructures(Run& run) {
@@ -289,9 +435,13 @@ bool ConvertStructures(Run& run) {
   bool inStructure = false;
   passtext::NameSet structureNames;
   std::string constructor, structureName;
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
+  // The walk keeps its place in a register and sets the cursor for a token it may change
+  // only; it ends on the last token, as a walk by StepForward does. Outside a block only the
+  // two keywords change anything.
+  for (Token* tok = t.First(); tok; tok = tok->next()) {
     if (tok->Kind != PBSC_Identifier) continue;
+    if (!inStructure && tok->Text.size() != 9 && tok->Text.size() != 12) continue;
+    t.ReturnTo(tok);
     if (passtext::IsWord(tok->Text, "structure")) {
       inStructure = true;
       Tokens::Empty(*tok);
@@ -330,7 +480,9 @@ bool ConvertStructures(Run& run) {
       }
       constructor += "this." + field + init + ";\n";
     }
+    tok = t.Current();
   }
+  t.ReturnTo(t.Last());
   return true;
 }
 

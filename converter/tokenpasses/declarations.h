@@ -16,6 +16,9 @@ bool ConvertDeclarations(Run& run);
 void ConvertStaticVariables(Tokens& tokens);
 // Enumeration constants become numbered "var" statements; every other constant loses its "#".
 void ConvertEnumerations(Tokens& tokens);
+// MapFrameworkNames over source, then ConvertDeclarations, ConvertStaticVariables and
+// ConvertEnumerations: the same list and messages, with one walk over the list for all four.
+bool MapFrameworkNamesAndDeclarations(Run& run, const FrameworkSource& source);
 // A Structure block becomes a constructor function kept in a variable of its name. A List
 // field is rejected with messages, the last one fatal; the result is then false.
 bool ConvertStructures(Run& run);

@@ -90,28 +90,9 @@ void RewriteEnd(Tokens& t, const std::string& library) {
   close->Text.assign(1, ')');  // a char, not a literal: GCC 12 warns falsely (-Wrestrict)
 }
 
-// The framework's functions by name, each with its library.
-struct Functions {
-  passtext::NameSet names;
-  std::vector<std::string> libraries;  // by the index of the name
-
-  void Add(const std::string& library, const std::string& function) {
-    const size_t index = names.Insert(function);
-    if (index >= libraries.size()) libraries.resize(index + 1);
-    libraries[index] = library;  // a later row with the same name wins
-  }
-  const std::string* LibraryOf(std::string_view name) const {
-    const size_t index = names.Find(name);
-    return index == passtext::NameSet::npos ? nullptr : &libraries[index];
-  }
-};
-
 // A call of a listed function; Read, Restore and End without "(" take their special forms,
 // which rewrite the rest of their statement and move the cursor over it.
-void MapFunction(Tokens& t, Token* tok, const Functions& functions) {
-  const std::string* found = functions.LibraryOf(tok->Text);
-  if (!found) return;
-  const std::string& library = *found;
+void MapFunction(Tokens& t, Token* tok, const std::string& library) {
   if (t.NextTokenIs("(")) {
     tok->Text = "c" + library + "." + tok->Text;
     return;
@@ -146,26 +127,37 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
 
 }  // namespace
 
+FrameworkNames::FrameworkNames(const FrameworkSource& source) {
+  source.ForEachFunction([&](const std::string& library, const std::string& function) {
+    const size_t index = functions_.Insert(function);
+    if (index >= libraries_.size()) libraries_.resize(index + 1);
+    libraries_[index] = library;  // a later row with the same name wins
+  });
+  source.ForEachConstant([&](const std::string& constant) { constants_.Insert("#" + constant); });
+}
+
+void FrameworkNames::MapFunctionAt(Tokens& t, Token* tok) const {
+  // Functions first, then constants and directives. The function forms read only the tokens
+  // from their own on, and a constant or directive is its token alone, so mapping each token
+  // for those once the function forms are done with it (the tokens a form moved the cursor
+  // over included) gives what a walk for each mapping in turn gives.
+  MapFunction(t, tok, libraries_[functions_.Find(tok->Text)]);
+  for (Token* passed = tok;; passed = passed->next()) {
+    MapConstantOrDirective(*passed, constants_);
+    if (passed == t.Current()) break;
+  }
+}
+
+void FrameworkNames::MapSingle(Token& tok) const { MapConstantOrDirective(tok, constants_); }
+
 void MapFrameworkNames(Tokens& t, const FrameworkSource& source) {
-  Functions functions;
-  source.ForEachFunction(
-      [&](const std::string& library, const std::string& function) { functions.Add(library, function); });
-  passtext::NameSet constants;  // each with its "#"
-  source.ForEachConstant([&](const std::string& constant) { constants.Insert("#" + constant); });
-  // One walk maps functions first, then constants and directives. The function forms read
-  // only the tokens from their own on, and a constant or directive is its token alone, so
-  // mapping each token for those once the function forms are done with it (the tokens a
-  // form moved the cursor over included) gives what a walk for each mapping in turn gives.
+  const FrameworkNames names(source);
   // The walk keeps its place in a register and sets the cursor for an identifier only; it
   // ends on the last token, as a walk by StepForward does.
   for (Token* tok = t.First(); tok; tok = tok->next()) {
     if (tok->Kind != PBSC_Identifier) continue;
     t.ReturnTo(tok);
-    if (!functions.names.Empty()) MapFunction(t, tok, functions);
-    for (Token* passed = tok;; passed = passed->next()) {
-      MapConstantOrDirective(*passed, constants);
-      if (passed == t.Current()) break;
-    }
+    names.At(t, tok);
     tok = t.Current();
   }
   t.ReturnTo(t.Last());

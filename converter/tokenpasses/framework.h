@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "converter/run.h"
+#include "converter/tokenpasses/passtext.h"
 #include "converter/tokens.h"
 
 namespace tavlen {
@@ -14,6 +15,31 @@ namespace tavlen {
 // Rewrites t in place from the functions and constants that source delivers. Never fails:
 // a source that delivers nothing leaves calls and constants as written.
 void MapFrameworkNames(Tokens& t, const FrameworkSource& source);
+
+// The names that source delivers, read once, for a walk that maps them a token at a time
+// along with other passes: MapFrameworkNames is At on each identifier in list order.
+class FrameworkNames {
+ public:
+  explicit FrameworkNames(const FrameworkSource& source);
+  // Maps the identifier tok, which must be current. A function form may rewrite the rest of
+  // its statement (tokens inserted included) and moves the cursor over it. Every token from
+  // tok up to the cursor is then mapped: no later mapping changes one of them or inserts a
+  // token before the one now after the cursor.
+  void At(Tokens& t, Token* tok) const {
+    if (!functions_.Empty() && functions_.Holds(tok->Text)) return MapFunctionAt(t, tok);
+    // A constant begins with its "#", a directive is a word of 14 or 15 letters.
+    const size_t size = tok->Text.size();
+    if (size == 14 || size == 15 || (!constants_.Empty() && size != 0 && tok->Text[0] == '#')) MapSingle(*tok);
+  }
+
+ private:
+  void MapFunctionAt(Tokens& t, Token* tok) const;
+  void MapSingle(Token& tok) const;
+
+  passtext::NameSet functions_;
+  std::vector<std::string> libraries_;  // by the index of the function's name
+  passtext::NameSet constants_;         // each with its "#"
+};
 
 // framework.db: tables Libraries (LibraryName, FunctionName) and Constants (Constant).
 // Each lookup opens its own connection (read-write, never creating the file, waiting up to

@@ -40,71 +40,119 @@ bool KeywordLength(size_t n) {
   return n < 32 && (kLengths >> n & 1);
 }
 
-}  // namespace
+// ConvertProcedures a token at a time, in list order.
+class ProcedureStep {
+ public:
+  // Outside a procedure head only a keyword changes anything: most tokens end here.
+  [[gnu::always_inline]] void At(Token* tok) {
+    if (!inHead_ && !inParameters_ && !awaitingDefault_ &&
+        (tok->Kind != PBSC_Identifier || !KeywordLength(tok->Text.size())))
+      return;
+    Take(tok);
+  }
 
-void ConvertProcedures(Tokens& t) {
-  bool inHead = false, inParameters = false;
-  // Between a parameter's "=" and its default: the default is the next literal or constant,
-  // with the sign written before it ("a = -1", "flag = #True").
-  bool awaitingDefault = false;
-  std::string sign;
-  std::vector<Parameter> parameters;
-  auto takeDefault = [&](Token& tok) {
-    if (!parameters.empty()) parameters.back().value = sign + tok.Text;
-    Tokens::ClearText(tok);
-    awaitingDefault = false;
-    sign.clear();
-  };
-  // The walk moves no cursor, so it keeps its place in a register; the cursor ends on the
-  // last token, as a walk by StepForward leaves it.
-  for (Token* tok = t.First(); tok; tok = tok->next()) {
+ private:
+  [[gnu::noinline]] void Take(Token* tok) {
     if (tok->Kind == PBSC_Identifier) {
       const std::string_view word = tok->Text;
       if (!KeywordLength(word.size())) {
         // No keyword: most identifiers end here.
-        if (inParameters && !word.empty()) {
-          if (awaitingDefault) takeDefault(*tok);
-          else parameters.push_back(Parameter{tok->Text, "", ""});
-        }
+        if (inParameters_ && !word.empty()) AddParameter(*tok);
       } else if (passtext::IsWord(word, "procedure") || passtext::IsWord(word, "proceduredll") ||
-          passtext::IsWord(word, "procedurecdll")) {
+                 passtext::IsWord(word, "procedurecdll")) {
         tok->Text = "function";
-        inHead = true;
+        inHead_ = true;
       } else if (passtext::IsWord(word, "procedurereturn")) {
         tok->Text = "return";
       } else if (passtext::IsWord(word, "endprocedure")) {
         SetChar(tok->Text, '}');
-      } else if (inParameters && !tok->Text.empty()) {
+      } else if (inParameters_ && !tok->Text.empty()) {
         // (An identifier whose text is already cleared is the structure type of the
         // parameter before it, not a parameter of its own.)
-        if (awaitingDefault) takeDefault(*tok);
-        else parameters.push_back(Parameter{tok->Text, "", ""});
+        AddParameter(*tok);
       }
     } else if (tok->Kind == PBSC_Other) {
       // Outside a procedure head only the last case can hold, and it changes nothing there.
-      if (!inHead && !inParameters && !awaitingDefault) continue;
-      if (tok->Text == "=" && inParameters) {
-        if (!parameters.empty()) SetChar(parameters.back().equals, '=');
+      if (!inHead_ && !inParameters_ && !awaitingDefault_) return;
+      if (tok->Text == "=" && inParameters_) {
+        if (!parameters_.empty()) SetChar(parameters_.back().equals, '=');
         Tokens::ClearText(*tok);
-        awaitingDefault = true;
-        sign.clear();
-      } else if ((tok->Text == "-" || tok->Text == "+") && inParameters && awaitingDefault && sign.empty()) {
-        sign = tok->Text;
+        awaitingDefault_ = true;
+        sign_.clear();
+      } else if ((tok->Text == "-" || tok->Text == "+") && inParameters_ && awaitingDefault_ && sign_.empty()) {
+        sign_ = tok->Text;
         Tokens::ClearText(*tok);
-      } else if (tok->Text == "(" && inHead) {
-        inParameters = true;
-      } else if (tok->Text == ")" && inHead) {
-        tok->Text = ") {\r\n" + DefaultLines(parameters);
-        inHead = inParameters = awaitingDefault = false;
-        sign.clear();
-        parameters.clear();
+      } else if (tok->Text == "(" && inHead_) {
+        inParameters_ = true;
+      } else if (tok->Text == ")" && inHead_) {
+        tok->Text = ") {\r\n" + DefaultLines(parameters_);
+        inHead_ = inParameters_ = awaitingDefault_ = false;
+        sign_.clear();
+        parameters_.clear();
       } else if (!tok->Text.empty()) {
-        awaitingDefault = false;
+        awaitingDefault_ = false;
       }
-    } else if ((tok->Kind == PBSC_String || tok->Kind == PBSC_Number) && inParameters) {
-      takeDefault(*tok);
+    } else if ((tok->Kind == PBSC_String || tok->Kind == PBSC_Number) && inParameters_) {
+      TakeDefault(*tok);
     }
   }
+
+  void AddParameter(Token& tok) {
+    if (awaitingDefault_) TakeDefault(tok);
+    else parameters_.push_back(Parameter{tok.Text, "", ""});
+  }
+  void TakeDefault(Token& tok) {
+    if (!parameters_.empty()) parameters_.back().value = sign_ + tok.Text;
+    Tokens::ClearText(tok);
+    awaitingDefault_ = false;
+    sign_.clear();
+  }
+
+  bool inHead_ = false, inParameters_ = false;
+  // Between a parameter's "=" and its default: the default is the next literal or constant,
+  // with the sign written before it ("a = -1", "flag = #True").
+  bool awaitingDefault_ = false;
+  std::string sign_;
+  std::vector<Parameter> parameters_;
+};
+
+// A one-letter type, in either case.
+bool IsTypeLetter(std::string_view text) {
+  return text.size() == 1 && std::string_view("bacwulifqds").find(passtext::Lower(text[0])) != std::string_view::npos;
+}
+
+}  // namespace
+
+void ConvertProcedures(Tokens& t) {
+  ProcedureStep procedures;
+  // The walk moves no cursor, so it keeps its place in a register; the cursor ends on the
+  // last token, as a walk by StepForward leaves it.
+  for (Token* tok = t.First(); tok; tok = tok->next()) procedures.At(tok);
+  t.ReturnTo(t.Last());
+}
+
+void StructuredVariablesAndProcedures(Tokens& t) {
+  // The structured-variable step at a token reads and changes it and the token before it,
+  // and reads nothing that the procedure step changes ("(", ")", "." and line ends stay, no
+  // text becomes one of them). The procedure step reads and changes its token alone, so it
+  // takes a token once the other step has taken the token after it.
+  ProcedureStep procedures;
+  bool inside = false;  // no nesting count: the first ")" ends it
+  Token* before = nullptr;
+  for (Token* tok = t.First(); tok; before = tok, tok = tok->next()) {
+    if (tok->Kind == PBSC_Other) {
+      if (passtext::IsChar(tok->Text, '(')) inside = true;
+      else if (passtext::IsChar(tok->Text, ')')) inside = false;
+    } else if (tok->Kind == PBSC_NewLine) {
+      inside = false;
+    } else if (tok->Kind == PBSC_Identifier && passtext::IsOther(before, ".") && !IsTypeLetter(tok->Text)) {
+      Tokens::Empty(*before);
+      if (inside) Tokens::ClearText(*tok);
+      else tok->Text = " = new " + tok->Text + "()";
+    }
+    if (before) procedures.At(before);
+  }
+  if (before) procedures.At(before);
   t.ReturnTo(t.Last());
 }
 

@@ -10,6 +10,8 @@ namespace tavlen {
 // Procedure, ProcedureDLL and ProcedureCDLL heads become function heads, with one line per
 // parameter default; ProcedureReturn becomes "return" and EndProcedure "}".
 void ConvertProcedures(Tokens& tokens);
+// StructuredVariables and then ConvertProcedures, in one walk with the same result.
+void StructuredVariablesAndProcedures(Tokens& tokens);
 // Debug statements become calls of cDebugger.Debug.
 void ConvertDebug(Tokens& tokens);
 // "@" disappears; the address of a procedure, @Name(), becomes the bare name.

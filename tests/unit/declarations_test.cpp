@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "converter/run.h"
+#include "converter/tokenpasses/framework.h"
 #include "converter/tokens.h"
 #include "tests/unit/pass_fixture.h"
 
@@ -223,6 +224,47 @@ TEST(ConvertDimArrays, AccessesOnSelectAndCaseLines) {
                                      "TVL_DimIndex ++) a[TVL_DimIndex] = new Array()\n",
                          "\n", "switch", "(", "a", "[", "i", "]) {", "\n", "case", "a", "[", "1", "]:", "\n",
                          "switch", "(", "a", "", ") {", "\n"}));
+}
+
+TEST(MapFrameworkNamesAndDeclarations, AsThePassesInTurn) {
+  MemoryFrameworkSource rows;
+  rows.Function("String", "Str").Function("Data", "Read").Function("Data", "Restore").Function("System", "End");
+  rows.Function("Odd", "Global").Function("Odd", "Static").Constant("Limit");
+  // Function forms that move over declaration keywords, Static and Enumeration statements,
+  // names that the earlier passes make, and typed keywords, some after a function form.
+  const std::vector<std::string> sources = {
+      "Global a\nRead Global\nRead x Global\nRead ~ ~ names(3)\nRestore Global . Define\nEnd 3 ; c\nEnd",
+      "Global(1)\nStatic(2)\nx = #Limit + Str(#Limit)\nEnableExplicit\nRestore #Limit Static",
+      "Procedure P()\nStatic count = 5\nStatic #x\nStatic Static\nStatic\ncount + 1 : #x = Read\n"
+      "EndProcedure\ncount = 2",
+      "Enumeration Static\n#A\n#B = 5\n#C = #A + ##D\nEndEnumeration\nEnumeration 3 Step -2\n#E\n# F\n#G = #EndEnumeration\n#H\n"
+      "EndEnumeration\nx = #A",
+      "Enumeration Colors 1\n#Red = Str(1) : #Green\nEndEnumeration\nEnumeration Colors\n#Blue\nEndEnumeration",
+      "Static\nEnumeration",
+      "Read",
+      "Global a\nRead x\nEnd Global.Point q\nGlobal.Point r",
+      "Define.Point = Str(5)",
+      "Global.Str(1)",
+      "Global .",
+      "Read Protected . Str(1)",
+  };
+  for (const std::string& source : sources) {
+    Captured each(source), fused(source);
+    const bool eachOk = [&] {
+      MapFrameworkNames(each.run.tokens, rows);
+      if (!ConvertDeclarations(each.run)) return false;
+      ConvertStaticVariables(each.run.tokens);
+      ConvertEnumerations(each.run.tokens);
+      return true;
+    }();
+    EXPECT_EQ(MapFrameworkNamesAndDeclarations(fused.run, rows), eachOk) << "source: " << source;
+    EXPECT_EQ(fused.lines, each.lines) << "source: " << source;
+    EXPECT_EQ(fused.run.ErrorFlag, each.run.ErrorFlag) << "source: " << source;
+    if (!eachOk) continue;  // the conversion stops: the list is no longer read
+    EXPECT_EQ(fused.run.tokens.Join(), each.run.tokens.Join()) << "source: " << source;
+    EXPECT_EQ(fused.run.tokens.Size(), each.run.tokens.Size()) << "source: " << source;
+    EXPECT_EQ(fused.run.tokens.Current(), fused.run.tokens.Last()) << "source: " << source;
+  }
 }
 
 }  // namespace

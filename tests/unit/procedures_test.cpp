@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "converter/tokenpasses/convert.h"
 #include "converter/tokens.h"
 #include "tests/unit/pass_fixture.h"
 
@@ -86,6 +87,13 @@ TEST(ConvertComments, OutsideRawBlocks) {
       {"s = \"TVL_Converter_Begin_Raw\" ; a\nTVL_Converter_Begin_Raw\n; b",
        J({"s", "=", "\"TVL_Converter_Begin_Raw\"", "// ; a", "\n", "TVL_Converter_Begin_Raw", "\n", "; b"})},
   });
+}
+
+TEST(StructuredVariablesAndProcedures, AsThePassesInTurn) {
+  ExpectAsInTurn(StructuredVariablesAndProcedures, {StructuredVariables, ConvertProcedures},
+                 {"Procedure P(a.Point, b = -1, c.s = \"x\", d.i = #Top)\nx.Point\nEndProcedure",
+                  "Procedure Q(p.Point = 3, n.Point)\nProcedureReturn n.Point\nEndProcedure",
+                  "ProcedureDLL R(a = + 2 . b)\nf(x.Point)\nx.Point", "Procedure S(a = ."});
 }
 
 }  // namespace
