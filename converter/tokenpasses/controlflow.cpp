@@ -1,6 +1,5 @@
 #include "converter/tokenpasses/controlflow.h"
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -55,6 +54,22 @@ Token* CollectCondition(Token* tok, std::string& text) {
     Collect(text, *tok);
   }
   return tok;
+}
+
+// True when text may be one of the words of a Select block ("select", "case", "default",
+// "endselect", "to"): its length and first letter fit one of them.
+bool MaySelectWord(const TokenText& text) {
+  const size_t size = text.size();
+  if (size == 0) return false;
+  const char letter = static_cast<char>(text[0] | 0x20);  // a to z as Lower gives them
+  switch (size) {
+    case 2: return letter == 't';
+    case 4: return letter == 'c';
+    case 6: return letter == 's';
+    case 7: return letter == 'd';
+    case 9: return letter == 'e';
+    default: return false;
+  }
 }
 
 // The value of a Select block that has a range Case ("Case 1 To 5"): the header keeps it
@@ -200,10 +215,24 @@ void ConvertSelectBlocks(Tokens& t) {
   // its own first-case state, so a nested block neither gets a break before its own first
   // case nor takes away the break that the outer block's next case needs.
   std::vector<bool> firstCase{true};
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
-    // Only names, header ends and, among a Case's values, operators take part.
-    if (tok->Kind != PBSC_Identifier && !IsHeaderEnd(*tok) && !(caseValues && tok->Kind == PBSC_Other)) continue;
+  for (Token* tok = t.First(); tok; tok = tok->next()) {
+    // Only the names of the block's words, header ends that close an open header or Case
+    // line and, among a Case's values, operators take part: on any other token convert
+    // changes nothing.
+    switch (tok->Kind) {
+      case PBSC_Identifier:
+        if (!MaySelectWord(tok->Text)) continue;
+        break;
+      case PBSC_NewLine:
+      case PBSC_Comment:
+        if (!headOpen && !caseOpen && !caseValues) continue;
+        break;
+      case PBSC_Other:
+        if (!caseValues) continue;
+        break;
+      default:
+        continue;
+    }
     if (IsKeyword(*tok, "select")) {
       firstCase.push_back(true);
     } else if (IsKeyword(*tok, "endselect")) {
@@ -211,6 +240,7 @@ void ConvertSelectBlocks(Tokens& t) {
       else firstCase.back() = true;
     } else if (IsKeyword(*tok, "case") || IsKeyword(*tok, "default")) {
       if (!firstCase.back()) {
+        t.ReturnTo(tok);
         Token* brk = t.InsertBefore();
         brk->Text = "break;";
         brk->Kind = PBSC_Identifier;
@@ -226,6 +256,7 @@ void ConvertSelectBlocks(Tokens& t) {
     }
     convert(tok);
   }
+  t.ReturnTo(t.Last());
 }
 
 namespace {
@@ -325,36 +356,70 @@ void ConvertIfBlocks(Tokens& t) { OverLines(t, IfBlocksIn); }
 
 void ConvertLoopsAndIfBlocks(Tokens& t) {
   // The For walk changes only tokens from its current one on: a line end it reaches closes a
-  // line that it is done with, and the line passes take that line then. A line pass is left
-  // out where the line holds no name of a length of its words: the tokens the For walk steps
-  // over are emptied, and For makes no such word.
-  constexpr auto lengths = [](std::initializer_list<size_t> sizes) {
-    unsigned bits = 0;
-    for (size_t n : sizes) bits |= 1u << n;
-    return bits;
+  // line that it is done with, and the line passes take that line then. Each line pass
+  // starts at the line's first token that holds one of its words and is left out where
+  // there is none: the tokens the For walk steps over are emptied, no pass makes a word of
+  // another, and before its first word a pass changes nothing.
+  Token* firstWhile = nullptr;   // the line's first While or Wend
+  Token* firstRepeat = nullptr;  // its first Repeat, ForEver or Until
+  Token* firstIf = nullptr;      // its first If, ElseIf, Else or EndIf
+  auto line = [&](Token* stop) {
+    if (firstWhile) WhileLoopsIn(firstWhile, stop);
+    if (firstRepeat) RepeatLoopsIn(firstRepeat, stop);
+    if (firstIf) IfBlocksIn(firstIf, stop);
+    firstWhile = firstRepeat = firstIf = nullptr;
   };
-  constexpr unsigned kWhileWords = lengths({5, 4}), kRepeatWords = lengths({6, 7, 5}),
-                     kIfWords = lengths({2, 6, 4, 5});
-  auto line = [](Token* first, Token* stop, unsigned names) {
-    if (names & kWhileWords) WhileLoopsIn(first, stop);
-    if (names & kRepeatWords) RepeatLoopsIn(first, stop);
-    if (names & kIfWords) IfBlocksIn(first, stop);
+  auto mark = [](Token*& first, Token* tok) {
+    if (!first) first = tok;
   };
-  Token* first = t.First();
-  unsigned names = 0;  // bit n: the line holds a name of n characters (n below 8)
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
-    if (tok->Kind == PBSC_Identifier) {
-      const size_t size = tok->Text.size();
-      if (size < 8) names |= 1u << size;
-      ForLoopAt(t, tok);
-    } else if (tok->Kind == PBSC_NewLine) {
-      line(first, tok, names);
-      first = tok->next();
-      names = 0;
+  for (Token* tok = t.First(); tok; tok = tok->next()) {
+    if (tok->Kind == PBSC_NewLine) {
+      line(tok);
+      continue;
+    }
+    if (tok->Kind != PBSC_Identifier) continue;
+    const TokenText& text = tok->Text;
+    const size_t size = text.size();
+    if (size < 2 || size > 7) continue;
+    const char letter = static_cast<char>(text[0] | 0x20);  // a to z as Lower gives them
+    switch (size) {
+      case 2:
+        if (letter == 'i' && passtext::IsWord(text, "if")) mark(firstIf, tok);
+        break;
+      case 3:
+        if (letter == 'f') {
+          t.ReturnTo(tok);
+          ForLoopAt(t, tok);
+          tok = t.Current();
+        }
+        break;
+      case 4:
+        if (letter == 'n') {
+          t.ReturnTo(tok);
+          ForLoopAt(t, tok);
+          tok = t.Current();
+        } else if (letter == 'w' && passtext::IsWord(text, "wend")) {
+          mark(firstWhile, tok);
+        } else if (letter == 'e' && passtext::IsWord(text, "else")) {
+          mark(firstIf, tok);
+        }
+        break;
+      case 5:
+        if (letter == 'w' && passtext::IsWord(text, "while")) mark(firstWhile, tok);
+        else if (letter == 'u' && passtext::IsWord(text, "until")) mark(firstRepeat, tok);
+        else if (letter == 'e' && passtext::IsWord(text, "endif")) mark(firstIf, tok);
+        break;
+      case 6:
+        if (letter == 'r' && passtext::IsWord(text, "repeat")) mark(firstRepeat, tok);
+        else if (letter == 'e' && passtext::IsWord(text, "elseif")) mark(firstIf, tok);
+        break;
+      case 7:
+        if (letter == 'f' && passtext::IsWord(text, "forever")) mark(firstRepeat, tok);
+        break;
     }
   }
-  line(first, nullptr, names);
+  line(nullptr);
+  t.ReturnTo(t.Last());
 }
 
 }  // namespace tavlen
