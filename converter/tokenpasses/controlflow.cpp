@@ -56,21 +56,8 @@ Token* CollectCondition(Token* tok, std::string& text) {
   return tok;
 }
 
-// True when text may be one of the words of a Select block ("select", "case", "default",
-// "endselect", "to"): its length and first letter fit one of them.
-bool MaySelectWord(const TokenText& text) {
-  const size_t size = text.size();
-  if (size == 0) return false;
-  const char letter = static_cast<char>(text[0] | 0x20);  // a to z as Lower gives them
-  switch (size) {
-    case 2: return letter == 't';
-    case 4: return letter == 'c';
-    case 6: return letter == 's';
-    case 7: return letter == 'd';
-    case 9: return letter == 'e';
-    default: return false;
-  }
-}
+// The words of a Select block, as a quick test of a name.
+constexpr TokenShapes kSelectWords{"select", "case", "default", "endselect", "to"};
 
 // The value of a Select block that has a range Case ("Case 1 To 5"): the header keeps it
 // there, since a JavaScript case label cannot name the switch value.
@@ -218,21 +205,12 @@ void ConvertSelectBlocks(Tokens& t) {
   for (Token* tok = t.First(); tok; tok = tok->next()) {
     // Only the names of the block's words, header ends that close an open header or Case
     // line and, among a Case's values, operators take part: on any other token convert
-    // changes nothing.
-    switch (tok->Kind) {
-      case PBSC_Identifier:
-        if (!MaySelectWord(tok->Text)) continue;
-        break;
-      case PBSC_NewLine:
-      case PBSC_Comment:
-        if (!headOpen && !caseOpen && !caseValues) continue;
-        break;
-      case PBSC_Other:
-        if (!caseValues) continue;
-        break;
-      default:
-        continue;
-    }
+    // changes nothing. The test has no branch on the token, whose kind is hard to foretell.
+    const TokenKind kind = tok->Kind;
+    const bool word = (kind == PBSC_Identifier) & kSelectWords.Fits(tok->Text);
+    const bool end = ((kind == PBSC_NewLine) | (kind == PBSC_Comment)) & (headOpen | caseOpen | caseValues);
+    const bool value = (kind == PBSC_Other) & caseValues;
+    if (!(word | end | value)) continue;
     if (IsKeyword(*tok, "select")) {
       firstCase.push_back(true);
     } else if (IsKeyword(*tok, "endselect")) {
@@ -363,26 +341,33 @@ void ConvertLoopsAndIfBlocks(Tokens& t) {
   Token* firstWhile = nullptr;   // the line's first While or Wend
   Token* firstRepeat = nullptr;  // its first Repeat, ForEver or Until
   Token* firstIf = nullptr;      // its first If, ElseIf, Else or EndIf
+  bool marked = false;           // one of them is set
   auto line = [&](Token* stop) {
     if (firstWhile) WhileLoopsIn(firstWhile, stop);
     if (firstRepeat) RepeatLoopsIn(firstRepeat, stop);
     if (firstIf) IfBlocksIn(firstIf, stop);
     firstWhile = firstRepeat = firstIf = nullptr;
+    marked = false;
   };
-  auto mark = [](Token*& first, Token* tok) {
+  auto mark = [&](Token*& first, Token* tok) {
     if (!first) first = tok;
+    marked = true;
   };
+  constexpr TokenShapes kWords{"for", "next", "while", "wend", "repeat", "forever", "until",
+                               "if", "elseif", "else", "endif"};
   for (Token* tok = t.First(); tok; tok = tok->next()) {
-    if (tok->Kind == PBSC_NewLine) {
+    // Only the loops' and blocks' names and the end of a line that holds one take part; the
+    // test has no branch on the token, whose kind is hard to foretell.
+    const TokenKind kind = tok->Kind;
+    const bool word = (kind == PBSC_Identifier) & kWords.Fits(tok->Text);
+    if (!(word | ((kind == PBSC_NewLine) & marked))) continue;
+    if (kind == PBSC_NewLine) {
       line(tok);
       continue;
     }
-    if (tok->Kind != PBSC_Identifier) continue;
     const TokenText& text = tok->Text;
-    const size_t size = text.size();
-    if (size < 2 || size > 7) continue;
     const char letter = static_cast<char>(text[0] | 0x20);  // a to z as Lower gives them
-    switch (size) {
+    switch (text.size()) {
       case 2:
         if (letter == 'i' && passtext::IsWord(text, "if")) mark(firstIf, tok);
         break;

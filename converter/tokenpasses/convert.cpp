@@ -296,7 +296,7 @@ void LiteralStepsAt(Token* tok) {
 // finds the line ends reaches it: a name that is or may become one of the steps' words (by
 // losing a "*" or "$", or as a constant), a type letter after ".", a sign after a name that
 // begins a line. False only where no step acts on tok; the tokens before it are final then.
-bool MayTakeLineStep(const Token* tok) {
+[[gnu::always_inline]] inline bool MayTakeLineStep(const Token* tok) {
   const TokenText& text = tok->Text;
   const size_t size = text.size();
   if (size == 0) return false;
@@ -499,13 +499,26 @@ void DebugAddressesCommentsAndKeywords(Tokens& t) {
         break;
     }
   };
+  // The tests of a token have no branch on it, whose kind is hard to foretell: each gives a
+  // step the few tokens it may act on.
+  constexpr TokenShapes kTextWords{"true", "false", "break", "continue", "or", "and", "not",
+                                   "tvl_converter_begin_raw", "tvl_converter_end_raw"};
+  constexpr TokenShapes kDebugWord{"debug"};
   std::vector<Token*> addresses;  // the tokens that were "@" as the walk reached them
   Token* before = nullptr;        // the token before tok
+  bool before_steps = false;      // a comment or keyword step may act on before
   for (Token* tok = t.First(); tok; before = tok, tok = tok->next()) {
+    const TokenKind kind = tok->Kind;
+    if (debug.open | ((kind == PBSC_Identifier) & kDebugWord.Fits(tok->Text))) debug.At(tok);
+    // Debug changes tok's text only here, if at all; later it may add ")" to it, which makes
+    // no word of either step.
     const TokenText& text = tok->Text;
-    if (debug.open || (tok->Kind == PBSC_Identifier && text.size() == 5 && (text[0] | 0x20) == 'd')) debug.At(tok);
-    if (passtext::IsChar(text, '@')) addresses.push_back(tok);
-    if (before) text_steps(before);
+    const unsigned first = FirstInPlace(text);
+    const bool one = text.size() == 1;
+    if (one & (first == '@')) addresses.push_back(tok);
+    if (before_steps) text_steps(before);
+    before_steps = ((kind == PBSC_Identifier) & kTextWords.Fits(text)) | (kind == PBSC_Comment) |
+                   ((kind == PBSC_Other) & one & (first == '\\'));
   }
   debug.End(t);
   if (t.Last()) text_steps(t.Last());
