@@ -1,5 +1,9 @@
 #include "converter/tokenpasses/convert.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <iterator>
 #include <string_view>
 #include <type_traits>
 
@@ -21,7 +25,13 @@ using passtext::IsOther;
 
 // A one-letter type, in either case.
 bool IsTypeLetter(std::string_view text) {
-  return text.size() == 1 && std::string_view("bacwulifqds").find(passtext::Lower(text[0])) != std::string_view::npos;
+  if (text.size() != 1) return false;
+  switch (passtext::Lower(text[0])) {
+    case 'b': case 'a': case 'c': case 'w': case 'u': case 'l': case 'i': case 'f': case 'q': case 'd': case 's':
+      return true;
+    default:
+      return false;
+  }
 }
 
 struct ConstantRow {
@@ -50,8 +60,19 @@ constexpr ConstantRow kConstants[] = {
     {"#true", "true"}, {"#false", "false"}, {"#tab", "9"},     {"#pi", "Math.PI"},
 };
 
+// The rows of kConstants by the length of their names: bit i of kConstantsByLength[n] for a
+// row i whose name has n characters.
+constexpr auto kConstantsByLength = [] {
+  static_assert(std::size(kConstants) <= 64);
+  std::array<uint64_t, 16> rows{};
+  for (size_t i = 0; i < std::size(kConstants); ++i) rows[kConstants[i].Name.size()] |= uint64_t{1} << i;
+  return rows;
+}();
+
 // Keywords after which a sign opens an expression: "ProcedureReturn -1" is no increment.
 bool TakesExpression(std::string_view word) {
+  constexpr uint32_t kLengths = 1u << 15 | 1u << 5 | 1u << 4 | 1u << 2 | 1u << 6 | 1u << 3 | 1u << 11;
+  if (word.size() >= 32 || (kLengths >> word.size() & 1) == 0) return false;  // none of the words' lengths
   for (std::string_view k : {"procedurereturn", "debug", "case", "if", "elseif", "while", "until",
                              "select", "end", "enumeration"})
     if (passtext::IsWord(word, k)) return true;
@@ -180,7 +201,11 @@ namespace {
 
 void ConstantTextAt(Token* tok) {
   if (tok->Kind != PBSC_Identifier || tok->Text.empty() || tok->Text[0] != '#') return;
-  for (const ConstantRow& row : kConstants) {
+  const size_t size = tok->Text.size();
+  if (size >= kConstantsByLength.size()) return;
+  // Only the rows of the text's length, in the table's order.
+  for (uint64_t rows = kConstantsByLength[size]; rows != 0; rows &= rows - 1) {
+    const ConstantRow& row = kConstants[std::countr_zero(rows)];
     if (passtext::IsWord(tok->Text, row.Name)) {
       tok->Text = row.Js;
       return;
@@ -472,6 +497,27 @@ void KeywordsAndOperators(Tokens& t) {
   while (Token* tok = t.StepForward()) KeywordOrOperatorAt(tok);
 }
 
+namespace {
+
+// CommentStep, with one buffer for the texts it joins: a comment then costs the new block of
+// its own text alone, not also the temporary texts of a join.
+struct CommentsAt {
+  bool raw = false;  // inside a raw JavaScript block
+  std::string joined;
+  void At(Token* tok) {
+    if (tok->Kind == PBSC_Identifier) {
+      if (passtext::IsWord(tok->Text, "tvl_converter_begin_raw")) raw = true;
+      else if (passtext::IsWord(tok->Text, "tvl_converter_end_raw")) raw = false;
+    } else if (tok->Kind == PBSC_Comment && !raw) {
+      joined.assign("// ");
+      joined += tok->Text.view();
+      tok->Text = joined;
+    }
+  }
+};
+
+}  // namespace
+
 void DebugAddressesCommentsAndKeywords(Tokens& t) {
   // Debug leads: on a line end or comment it changes the token before it, so a token is done
   // with once Debug has taken the token after it. The comment and keyword steps then take it.
@@ -479,7 +525,7 @@ void DebugAddressesCommentsAndKeywords(Tokens& t) {
   // keyword steps neither read nor make a text that the other changes, so their order does
   // not matter, and Debug makes no "@".
   DebugStep debug;
-  CommentStep comments;
+  CommentsAt comments;
   // A step is given only the tokens of its kinds, and of its words' lengths.
   auto text_steps = [&](Token* tok) {
     switch (tok->Kind) {
