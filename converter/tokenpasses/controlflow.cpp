@@ -1,6 +1,5 @@
 #include "converter/tokenpasses/controlflow.h"
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -56,6 +55,9 @@ Token* CollectCondition(Token* tok, std::string& text) {
   }
   return tok;
 }
+
+// The words of a Select block, as a quick test of a name.
+constexpr TokenShapes kSelectWords{"select", "case", "default", "endselect", "to"};
 
 // The value of a Select block that has a range Case ("Case 1 To 5"): the header keeps it
 // there, since a JavaScript case label cannot name the switch value.
@@ -200,10 +202,15 @@ void ConvertSelectBlocks(Tokens& t) {
   // its own first-case state, so a nested block neither gets a break before its own first
   // case nor takes away the break that the outer block's next case needs.
   std::vector<bool> firstCase{true};
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
-    // Only names, header ends and, among a Case's values, operators take part.
-    if (tok->Kind != PBSC_Identifier && !IsHeaderEnd(*tok) && !(caseValues && tok->Kind == PBSC_Other)) continue;
+  for (Token* tok = t.First(); tok; tok = tok->next()) {
+    // Only the names of the block's words, header ends that close an open header or Case
+    // line and, among a Case's values, operators take part: on any other token convert
+    // changes nothing. The test has no branch on the token, whose kind is hard to foretell.
+    const TokenKind kind = tok->Kind;
+    const bool word = (kind == PBSC_Identifier) & kSelectWords.Fits(tok->Text);
+    const bool end = ((kind == PBSC_NewLine) | (kind == PBSC_Comment)) & (headOpen | caseOpen | caseValues);
+    const bool value = (kind == PBSC_Other) & caseValues;
+    if (!(word | end | value)) continue;
     if (IsKeyword(*tok, "select")) {
       firstCase.push_back(true);
     } else if (IsKeyword(*tok, "endselect")) {
@@ -211,6 +218,7 @@ void ConvertSelectBlocks(Tokens& t) {
       else firstCase.back() = true;
     } else if (IsKeyword(*tok, "case") || IsKeyword(*tok, "default")) {
       if (!firstCase.back()) {
+        t.ReturnTo(tok);
         Token* brk = t.InsertBefore();
         brk->Text = "break;";
         brk->Kind = PBSC_Identifier;
@@ -226,6 +234,7 @@ void ConvertSelectBlocks(Tokens& t) {
     }
     convert(tok);
   }
+  t.ReturnTo(t.Last());
 }
 
 namespace {
@@ -325,36 +334,77 @@ void ConvertIfBlocks(Tokens& t) { OverLines(t, IfBlocksIn); }
 
 void ConvertLoopsAndIfBlocks(Tokens& t) {
   // The For walk changes only tokens from its current one on: a line end it reaches closes a
-  // line that it is done with, and the line passes take that line then. A line pass is left
-  // out where the line holds no name of a length of its words: the tokens the For walk steps
-  // over are emptied, and For makes no such word.
-  constexpr auto lengths = [](std::initializer_list<size_t> sizes) {
-    unsigned bits = 0;
-    for (size_t n : sizes) bits |= 1u << n;
-    return bits;
+  // line that it is done with, and the line passes take that line then. Each line pass
+  // starts at the line's first token that holds one of its words and is left out where
+  // there is none: the tokens the For walk steps over are emptied, no pass makes a word of
+  // another, and before its first word a pass changes nothing.
+  Token* firstWhile = nullptr;   // the line's first While or Wend
+  Token* firstRepeat = nullptr;  // its first Repeat, ForEver or Until
+  Token* firstIf = nullptr;      // its first If, ElseIf, Else or EndIf
+  bool marked = false;           // one of them is set
+  auto line = [&](Token* stop) {
+    if (firstWhile) WhileLoopsIn(firstWhile, stop);
+    if (firstRepeat) RepeatLoopsIn(firstRepeat, stop);
+    if (firstIf) IfBlocksIn(firstIf, stop);
+    firstWhile = firstRepeat = firstIf = nullptr;
+    marked = false;
   };
-  constexpr unsigned kWhileWords = lengths({5, 4}), kRepeatWords = lengths({6, 7, 5}),
-                     kIfWords = lengths({2, 6, 4, 5});
-  auto line = [](Token* first, Token* stop, unsigned names) {
-    if (names & kWhileWords) WhileLoopsIn(first, stop);
-    if (names & kRepeatWords) RepeatLoopsIn(first, stop);
-    if (names & kIfWords) IfBlocksIn(first, stop);
+  auto mark = [&](Token*& first, Token* tok) {
+    if (!first) first = tok;
+    marked = true;
   };
-  Token* first = t.First();
-  unsigned names = 0;  // bit n: the line holds a name of n characters (n below 8)
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
-    if (tok->Kind == PBSC_Identifier) {
-      const size_t size = tok->Text.size();
-      if (size < 8) names |= 1u << size;
-      ForLoopAt(t, tok);
-    } else if (tok->Kind == PBSC_NewLine) {
-      line(first, tok, names);
-      first = tok->next();
-      names = 0;
+  constexpr TokenShapes kWords{"for", "next", "while", "wend", "repeat", "forever", "until",
+                               "if", "elseif", "else", "endif"};
+  for (Token* tok = t.First(); tok; tok = tok->next()) {
+    // Only the loops' and blocks' names and the end of a line that holds one take part; the
+    // test has no branch on the token, whose kind is hard to foretell.
+    const TokenKind kind = tok->Kind;
+    const bool word = (kind == PBSC_Identifier) & kWords.Fits(tok->Text);
+    if (!(word | ((kind == PBSC_NewLine) & marked))) continue;
+    if (kind == PBSC_NewLine) {
+      line(tok);
+      continue;
+    }
+    const TokenText& text = tok->Text;
+    const char letter = static_cast<char>(text[0] | 0x20);  // a to z as Lower gives them
+    switch (text.size()) {
+      case 2:
+        if (letter == 'i' && passtext::IsWord(text, "if")) mark(firstIf, tok);
+        break;
+      case 3:
+        if (letter == 'f') {
+          t.ReturnTo(tok);
+          ForLoopAt(t, tok);
+          tok = t.Current();
+        }
+        break;
+      case 4:
+        if (letter == 'n') {
+          t.ReturnTo(tok);
+          ForLoopAt(t, tok);
+          tok = t.Current();
+        } else if (letter == 'w' && passtext::IsWord(text, "wend")) {
+          mark(firstWhile, tok);
+        } else if (letter == 'e' && passtext::IsWord(text, "else")) {
+          mark(firstIf, tok);
+        }
+        break;
+      case 5:
+        if (letter == 'w' && passtext::IsWord(text, "while")) mark(firstWhile, tok);
+        else if (letter == 'u' && passtext::IsWord(text, "until")) mark(firstRepeat, tok);
+        else if (letter == 'e' && passtext::IsWord(text, "endif")) mark(firstIf, tok);
+        break;
+      case 6:
+        if (letter == 'r' && passtext::IsWord(text, "repeat")) mark(firstRepeat, tok);
+        else if (letter == 'e' && passtext::IsWord(text, "elseif")) mark(firstIf, tok);
+        break;
+      case 7:
+        if (letter == 'f' && passtext::IsWord(text, "forever")) mark(firstRepeat, tok);
+        break;
     }
   }
-  line(first, nullptr, names);
+  line(nullptr);
+  t.ReturnTo(t.Last());
 }
 
 }  // namespace tavlen

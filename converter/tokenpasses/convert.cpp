@@ -1,6 +1,9 @@
 #include "converter/tokenpasses/convert.h"
 
-#include <climits>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <iterator>
 #include <string_view>
 #include <type_traits>
 
@@ -22,7 +25,13 @@ using passtext::IsOther;
 
 // A one-letter type, in either case.
 bool IsTypeLetter(std::string_view text) {
-  return text.size() == 1 && std::string_view("bacwulifqds").find(passtext::Lower(text[0])) != std::string_view::npos;
+  if (text.size() != 1) return false;
+  switch (passtext::Lower(text[0])) {
+    case 'b': case 'a': case 'c': case 'w': case 'u': case 'l': case 'i': case 'f': case 'q': case 'd': case 's':
+      return true;
+    default:
+      return false;
+  }
 }
 
 struct ConstantRow {
@@ -51,8 +60,19 @@ constexpr ConstantRow kConstants[] = {
     {"#true", "true"}, {"#false", "false"}, {"#tab", "9"},     {"#pi", "Math.PI"},
 };
 
+// The rows of kConstants by the length of their names: bit i of kConstantsByLength[n] for a
+// row i whose name has n characters.
+constexpr auto kConstantsByLength = [] {
+  static_assert(std::size(kConstants) <= 64);
+  std::array<uint64_t, 16> rows{};
+  for (size_t i = 0; i < std::size(kConstants); ++i) rows[kConstants[i].Name.size()] |= uint64_t{1} << i;
+  return rows;
+}();
+
 // Keywords after which a sign opens an expression: "ProcedureReturn -1" is no increment.
 bool TakesExpression(std::string_view word) {
+  constexpr uint32_t kLengths = 1u << 15 | 1u << 5 | 1u << 4 | 1u << 2 | 1u << 6 | 1u << 3 | 1u << 11;
+  if (word.size() >= 32 || (kLengths >> word.size() & 1) == 0) return false;  // none of the words' lengths
   for (std::string_view k : {"procedurereturn", "debug", "case", "if", "elseif", "while", "until",
                              "select", "end", "enumeration"})
     if (passtext::IsWord(word, k)) return true;
@@ -68,8 +88,15 @@ void ColonSplitAt(Token* tok) {
 
 // A line end after one of these goes, joining the lines.
 bool IsContinuation(const TokenText& before) {
-  return before == "," || before == "+" || before == "|" || passtext::IsWord(before, "and") ||
-         passtext::IsWord(before, "or") || passtext::IsWord(before, "xor");
+  switch (before.size()) {
+    case 1: {
+      const char c = before[0];
+      return c == ',' || c == '+' || c == '|';
+    }
+    case 2: return passtext::IsWord(before, "or");
+    case 3: return passtext::IsWord(before, "and") || passtext::IsWord(before, "xor");
+    default: return false;
+  }
 }
 
 // Adapts a pass of any of the three shapes to a link of the chain.
@@ -174,7 +201,11 @@ namespace {
 
 void ConstantTextAt(Token* tok) {
   if (tok->Kind != PBSC_Identifier || tok->Text.empty() || tok->Text[0] != '#') return;
-  for (const ConstantRow& row : kConstants) {
+  const size_t size = tok->Text.size();
+  if (size >= kConstantsByLength.size()) return;
+  // Only the rows of the text's length, in the table's order.
+  for (uint64_t rows = kConstantsByLength[size]; rows != 0; rows &= rows - 1) {
+    const ConstantRow& row = kConstants[std::countr_zero(rows)];
     if (passtext::IsWord(tok->Text, row.Name)) {
       tok->Text = row.Js;
       return;
@@ -272,16 +303,56 @@ void StepOverLines(Tokens& t) {
   });
 }
 
-// The line passes in the chain's order, on one line, in two walks over it. The steps of the
-// first walk each read and change only their own token (Declare empties the rest of the line,
-// which no later step of that walk changes), so on one token after the other they give what
-// each gives over the whole line in turn. In the second walk, Bool changes only tokens after
-// its own, the increment and type steps read only their own token and the two before it, and
-// no step makes a token that another one acts on.
+// The steps of the line passes that act on a string or a number: each reads and changes only
+// its own token, which no other line step reads or changes, and which is no text that joins
+// lines, before or after. So they may take a token as soon as the walk that finds the line
+// ends reaches it. (Declare empties such a token later on, as it would have emptied it before.)
+void LiteralStepsAt(Token* tok) {
+  if (tok->Kind == PBSC_String) {
+    StringBackslashAt(tok);
+  } else if (tok->Kind == PBSC_Number && !tok->Text.empty()) {
+    const char c = tok->Text[0];
+    if (c == '$' || c == '%') HexadecimalNumberAt(tok);
+    else if (c == '\'') CharacterConstantAt(tok);
+  }
+}
+
+// True when a line step other than those of LiteralStepsAt may act on tok, as the walk that
+// finds the line ends reaches it: a name that is or may become one of the steps' words (by
+// losing a "*" or "$", or as a constant), a type letter after ".", a sign after a name that
+// begins a line. False only where no step acts on tok; the tokens before it are final then.
+[[gnu::always_inline]] inline bool MayTakeLineStep(const Token* tok) {
+  const TokenText& text = tok->Text;
+  const size_t size = text.size();
+  if (size == 0) return false;
+  const char c = text[0];
+  if (tok->Kind == PBSC_Other) {
+    if (size != 1 || (c != '+' && c != '-')) return false;
+    const Token* name = tok->prev();
+    return name && name->prev() && name->prev()->Kind == PBSC_NewLine;
+  }
+  if (tok->Kind != PBSC_Identifier) return false;
+  if (c == '#' || c == '*' || text[size - 1] == '$') return true;
+  const char letter = static_cast<char>(c | 0x20);  // a to z as Lower gives them
+  switch (size) {
+    case 1: return IsOther(tok->prev(), ".");
+    case 4: return letter == 'b';    // bool
+    case 7: return letter == 'd';    // declare
+    case 12: return letter == 'c';   // calldebugger
+    case 14: return letter == 'e';   // enabledebugger
+    case 15: return letter == 'd';   // disabledebugger
+    default: return false;
+  }
+}
+
+// The line passes in the chain's order but for those of LiteralStepsAt, on one line, in one
+// walk over it. The steps on a name each read and change only their own token (Declare
+// empties the rest of the line, on which no step then acts), Bool changes only operators
+// after its own token, which no other step reads but as "+", "-" or "." (which it makes
+// none of), and the increment and type steps read only their own token and the two before
+// it, which have had all their steps by then. So a token can take all its steps in turn,
+// one token after the other, as each pass over the whole line would.
 void LinePassesIn(Token* first, Token* stop) {
-  // Each step acts on tokens of one kind, and in the first walk only Declare, which ends it,
-  // changes a kind: a token is given only the steps for its kind, and of those only the ones
-  // whose words have its length.
   for (Token* tok = first; tok != stop; tok = tok->next()) {
     if (tok->Kind == PBSC_Identifier) {
       const TokenText& text = tok->Text;
@@ -289,29 +360,19 @@ void LinePassesIn(Token* first, Token* stop) {
       if (text[0] == '#') ConstantTextAt(tok);
       if (!text.empty() && (text.front() == '*' || text.back() == '$')) PointerAndStringSuffixAt(tok);
       // CallDebugger becomes a word of none of the lengths after it.
-      const size_t size = text.size();
+      size_t size = text.size();
       if (size == 12) {
         DebuggerStatementAt(tok);
       } else if (size == 7) {
-        if (DeclareLineAt(tok, stop)) break;
+        if (DeclareLineAt(tok, stop)) return;
       } else if (size == 14 || size == 15) {
         DebuggerSwitchAt(tok);
       }
-    } else if (tok->Kind == PBSC_String) {
-      StringBackslashAt(tok);
-    } else if (tok->Kind == PBSC_Number) {
-      HexadecimalNumberAt(tok);
-      CharacterConstantAt(tok);
-    }
-  }
-  // Bool ("bool") and the type step (a letter) act on names of their lengths (Bool may empty
-  // its own), the increment step on "+" and "-".
-  for (Token* tok = first; tok != stop; tok = tok->next()) {
-    const size_t size = tok->Text.size();
-    if (tok->Kind == PBSC_Identifier) {
+      // Bool ("bool") and the type step (a letter) on names of their lengths.
+      size = text.size();
       if (size == 4) BoolRemovalAt(tok, stop);
       else if (size == 1) TypeSuffixAt(tok);
-    } else if (tok->Kind == PBSC_Other && size == 1 && (tok->Text[0] == '+' || tok->Text[0] == '-')) {
+    } else if (tok->Kind == PBSC_Other && tok->Text.size() == 1 && (tok->Text[0] == '+' || tok->Text[0] == '-')) {
       IncrementStatementAt(tok);
     }
   }
@@ -341,21 +402,41 @@ void TypeSuffixes(Tokens& t) { StepOverLines<TypeSuffixAt>(t); }
 
 void LinePasses(Tokens& t) {
   // ColonSplit and LineContinuation decide where the lines end; a line end that stays closes
-  // a line, whose tokens the line passes then take.
+  // a line, whose tokens the line passes then take, where any of them may act on the line.
   Token* last_end = nullptr;  // the last line end that stays; nullptr before the first
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
-    ColonSplitAt(tok);
-    if (tok->Kind != PBSC_NewLine) continue;
+  bool steps = false;         // a line step may act on a name or sign of the current line
+  for (Token* tok = t.First(); tok; tok = tok->next()) {
+    switch (tok->Kind) {
+      case PBSC_Other:
+        if (tok->Text.size() != 1) continue;
+        if (tok->Text[0] != ':') {
+          steps |= MayTakeLineStep(tok);
+          continue;
+        }
+        ColonSplitAt(tok);
+        break;
+      case PBSC_NewLine:
+        break;
+      case PBSC_Identifier:
+        steps |= MayTakeLineStep(tok);
+        continue;
+      default:
+        LiteralStepsAt(tok);
+        continue;
+    }
     // Deleting makes the token before current, so a run of line ends all goes.
     if (tok->prev() && IsContinuation(tok->prev()->Text)) {
+      t.ReturnTo(tok);
       t.Delete();
+      tok = t.Current();
       continue;
     }
-    LinePassesIn(last_end ? last_end->next() : t.First(), tok);
+    if (steps) LinePassesIn(last_end ? last_end->next() : t.First(), tok);
+    steps = false;
     last_end = tok;
   }
-  LinePassesIn(last_end ? last_end->next() : t.First(), nullptr);
+  if (steps) LinePassesIn(last_end ? last_end->next() : t.First(), nullptr);
+  t.ReturnTo(t.Last());
 }
 
 void StructuredVariables(Tokens& t) {
@@ -373,17 +454,36 @@ void StructuredVariables(Tokens& t) {
 
 namespace {
 
+// The keywords by length and first letter, so that a name is compared with one or two of
+// them at most.
+void KeywordAt(Token* tok) {
+  const TokenText& text = tok->Text;
+  if (text.size() < 2) return;
+  const char letter = static_cast<char>(text[0] | 0x20);  // a to z as Lower gives them
+  switch (text.size()) {
+    case 2:
+      if (letter == 'o' && passtext::IsWord(text, "or")) tok->Text = "||";
+      break;
+    case 3:
+      if (letter == 'a' && passtext::IsWord(text, "and")) tok->Text = "&&";
+      else if (letter == 'n' && passtext::IsWord(text, "not")) tok->Text.assign(1, '!');  // a char, not a literal: GCC 12 warns falsely (-Wrestrict)
+      break;
+    case 4:
+      if (letter == 't' && passtext::IsWord(text, "true")) tok->Text = "true";
+      break;
+    case 5:
+      if (letter == 'f' && passtext::IsWord(text, "false")) tok->Text = "false";
+      else if (letter == 'b' && passtext::IsWord(text, "break")) tok->Text = "break";
+      break;
+    case 8:
+      if (letter == 'c' && passtext::IsWord(text, "continue")) tok->Text = "continue";
+      break;
+  }
+}
+
 void KeywordOrOperatorAt(Token* tok) {
   if (tok->Kind == PBSC_Identifier) {
-    const TokenText& text = tok->Text;
-    if (text.size() < 2 || text.size() > 8) return;
-    if (passtext::IsWord(text, "true")) tok->Text = "true";
-    else if (passtext::IsWord(text, "false")) tok->Text = "false";
-    else if (passtext::IsWord(text, "break")) tok->Text = "break";
-    else if (passtext::IsWord(text, "continue")) tok->Text = "continue";
-    else if (passtext::IsWord(text, "or")) tok->Text = "||";
-    else if (passtext::IsWord(text, "and")) tok->Text = "&&";
-    else if (passtext::IsWord(text, "not")) tok->Text.assign(1, '!');  // a char, not a literal: GCC 12 warns falsely (-Wrestrict)
+    KeywordAt(tok);
   } else if (IsOther(tok, "\\")) {
     tok->Text = ".";  // structure field access
   }
@@ -397,40 +497,95 @@ void KeywordsAndOperators(Tokens& t) {
   while (Token* tok = t.StepForward()) KeywordOrOperatorAt(tok);
 }
 
+namespace {
+
+// CommentStep, with one buffer for the texts it joins: a comment then costs the new block of
+// its own text alone, not also the temporary texts of a join.
+struct CommentsAt {
+  bool raw = false;  // inside a raw JavaScript block
+  std::string joined;
+  void At(Token* tok) {
+    if (tok->Kind == PBSC_Identifier) {
+      if (passtext::IsWord(tok->Text, "tvl_converter_begin_raw")) raw = true;
+      else if (passtext::IsWord(tok->Text, "tvl_converter_end_raw")) raw = false;
+    } else if (tok->Kind == PBSC_Comment && !raw) {
+      joined.assign("// ");
+      joined += tok->Text.view();
+      tok->Text = joined;
+    }
+  }
+};
+
+}  // namespace
+
 void DebugAddressesCommentsAndKeywords(Tokens& t) {
   // Debug leads: on a line end or comment it changes the token before it, so a token is done
-  // with once Debug has taken the token after it. The comment and keyword steps then take it:
-  // they and the address step neither read nor make a text that the other changes, so their
-  // order on a token does not matter. The address step reads up to three tokens after its
-  // own, so it stays more than three behind the last token done with.
+  // with once Debug has taken the token after it. The comment and keyword steps then take it.
+  // The address step goes last, over the "@" tokens the walk found: it and the comment and
+  // keyword steps neither read nor make a text that the other changes, so their order does
+  // not matter, and Debug makes no "@".
   DebugStep debug;
-  CommentStep comments;
+  CommentsAt comments;
   // A step is given only the tokens of its kinds, and of its words' lengths.
   auto text_steps = [&](Token* tok) {
-    const size_t size = tok->Text.size();
-    if (tok->Kind == PBSC_Comment || (tok->Kind == PBSC_Identifier && (size == 21 || size == 23)))
-      comments.At(tok);
-    if ((tok->Kind == PBSC_Identifier && size >= 2 && size <= 8) || (tok->Kind == PBSC_Other && size == 1))
-      KeywordOrOperatorAt(tok);
-  };
-  Token* address = nullptr;  // the address walk's current token; nullptr before its first step
-  long address_at = -1;      // its place in the list
-  auto address_steps = [&](long last) {  // up to the token at place last
-    for (Token* tok; address_at < last && (tok = address ? address->next() : t.First());) {
-      int steps = 0;
-      address = passtext::IsChar(tok->Text, '@') ? RemoveAddressAt(tok, steps) : tok;
-      address_at += 1 + steps;
+    switch (tok->Kind) {
+      case PBSC_Identifier: {
+        const size_t size = tok->Text.size();
+        if (size == 21 || size == 23) comments.At(tok);
+        else if (size >= 2 && size <= 8) KeywordAt(tok);
+        break;
+      }
+      case PBSC_Comment:
+        comments.At(tok);
+        break;
+      case PBSC_Other:
+        if (passtext::IsChar(tok->Text, '\\')) tok->Text = ".";  // structure field access
+        break;
+      default:
+        break;
     }
   };
-  long at = 0;  // the place of tok
-  for (Token* tok = t.First(); tok; tok = tok->next(), ++at) {
-    if ((tok->Kind == PBSC_Identifier && tok->Text.size() == 5) || debug.open) debug.At(tok);
-    if (Token* done = tok->prev()) text_steps(done);
-    address_steps(at - 5);
+  // The tests of a token have no branch on it, whose kind is hard to foretell: each gives a
+  // step the few tokens it may act on.
+  constexpr TokenShapes kTextWords{"true", "false", "break", "continue", "or", "and", "not",
+                                   "tvl_converter_begin_raw", "tvl_converter_end_raw"};
+  constexpr TokenShapes kDebugWord{"debug"};
+  std::vector<Token*> addresses;  // the tokens that were "@" as the walk reached them
+  Token* before = nullptr;        // the token before tok
+  bool before_steps = false;      // a comment or keyword step may act on before
+  for (Token* tok = t.First(); tok; before = tok, tok = tok->next()) {
+    const TokenKind kind = tok->Kind;
+    if (debug.open | ((kind == PBSC_Identifier) & kDebugWord.Fits(tok->Text))) debug.At(tok);
+    // Debug changes tok's text only here, if at all; later it may add ")" to it, which makes
+    // no word of either step.
+    const TokenText& text = tok->Text;
+    const unsigned first = FirstInPlace(text);
+    const bool one = text.size() == 1;
+    if (one & (first == '@')) addresses.push_back(tok);
+    if (before_steps) text_steps(before);
+    before_steps = ((kind == PBSC_Identifier) & kTextWords.Fits(text)) | (kind == PBSC_Comment) |
+                   ((kind == PBSC_Other) & one & (first == '\\'));
   }
   debug.End(t);
   if (t.Last()) text_steps(t.Last());
-  address_steps(LONG_MAX);
+  // The address walk steps over the tokens after an "@" that RemoveAddressAt took; an "@"
+  // among them is not one it reaches.
+  Token* taken_from = nullptr;  // the last "@" taken
+  Token* taken_to = nullptr;    // the token the walk went on after
+  for (Token* at : addresses) {
+    bool reached = true;
+    for (Token* skipped = taken_from; skipped != taken_to;) {
+      skipped = skipped->next();
+      if (skipped == at) {
+        reached = false;
+        break;
+      }
+    }
+    if (!reached) continue;
+    int steps = 0;
+    taken_to = RemoveAddressAt(at, steps);
+    taken_from = at;
+  }
   t.ReturnTo(t.Last());
 }
 

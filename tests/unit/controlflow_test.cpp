@@ -153,6 +153,9 @@ TEST(ConvertLoopsAndIfBlocks, AsTheFourPassesInTurn) {
       "",
       "If",
       "Next",
+      // Words before a For on its line, and a For without To that runs on over line ends.
+      "Wend If For i = 1 x\nElseIf To 3 Until b\nRepeat\n",
+      "ELSE ENDIF WEND FOREVER UNTIL x = 1\nNEXT\nWHILE a = b ; c\nIF x : ELSEIF y = 2",
   });
 }
 

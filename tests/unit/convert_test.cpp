@@ -212,6 +212,11 @@ TEST(ConvertRewrites, LinePassesAsTheRewritesInTurn) {
       "Bool(",
       // What stands before a Declare on its line still has every step.
       "x + 1 Declare f(a.l)\nq.w = Bool(a = b) Declare\n",
+      // Strings and numbers before and after a Declare; long texts (held apart from the token).
+      "\"a\\b\" + $FF Declare \"c\\d\" $EE 'B' %1\n\"a long text with a \\ in it\" + $FFFFFFFFFFFFFFFF\n",
+      "*averyverylongname$ + 1 : #doublequote$ : v.averyverylongname$ : ENABLEDEBUGGER : s.D$\n",
+      // A sign after a name that a joined line puts at the start of a line.
+      "x\nand\n+ 1\nOr\n- 2\n,\n.l + 1\nb,\n+ 1\n",
   });
 }
 
@@ -227,6 +232,8 @@ TEST(ConvertRewrites, DebugAddressesCommentsAndKeywordsAsThePassesInTurn) {
       "@ a",
       "@ a (",
       "Debug (",
+      // "@" tokens that an earlier "@" steps over, and "@" that a Debug call closes.
+      "@ @ @ x ( ) @ ( ) @\n@ a ( @ ) @ b\nDebug x @\n@ f ( )\nDebug @ ; c\n@@ @",
       "",
   });
 }
