@@ -194,33 +194,39 @@ std::string SplitServerCode(Run& run, const std::string& code) {
   std::string ServerCode;
   std::string stub;
   bool open = false;
-  // Only lines that an LF ends are visited; a rest after the last LF is not taken.
-  scan::ForEachLine(code, false, [&](std::string_view part) {
-    const std::string_view line = scan::TrimBlanks(part);
-    const char first = scan::KeyStart(line);
-    if (first == 'p' && scan::KeyStartsWith(line, "proceduredll")) {
-      std::string name, parameters;
-      const std::string head(line);
-      std::string head_line;
-      head_line.reserve(head.size() + 1);
-      head_line.append(head).append("\n");
-      ParseProcedureHead(run, head_line, name, parameters);
-      stub = BuildStub(run, head, name, parameters);
-      open = true;
-    } else if (open && first == 'e' && scan::KeyStartsWith(line, "endprocedure")) {
-      ServerCode += line;
-      ServerCode += '\n';
-      open = false;
-    }
-    if (open) {
-      ServerCode += line;
-      ServerCode += '\n';
-      to_client.Add(stub);
-      stub.clear();
-    } else {
-      to_client.AddLine(line);
-    }
-  });
+  // Only lines that an LF ends are visited; a rest after the last LF is not taken. Outside a
+  // server procedure, a line that begins with no blank, tab or "p" and ends in no blank goes
+  // to the client as it is; inside one, every line is looked at.
+  scan::LineMarks marks{{'p'}, true, false, true, false};
+  scan::ForEachMarkedLine(
+      code, marks, [&](std::string_view lines) { to_client.AddLine(lines); },
+      [&](std::string_view part) {
+        const std::string_view line = scan::TrimBlanks(part);
+        const char first = scan::KeyStart(line);
+        if (first == 'p' && scan::KeyStartsWith(line, "proceduredll")) {
+          std::string name, parameters;
+          const std::string head(line);
+          std::string head_line;
+          head_line.reserve(head.size() + 1);
+          head_line.append(head).append("\n");
+          ParseProcedureHead(run, head_line, name, parameters);
+          stub = BuildStub(run, head, name, parameters);
+          open = true;
+        } else if (open && first == 'e' && scan::KeyStartsWith(line, "endprocedure")) {
+          ServerCode += line;
+          ServerCode += '\n';
+          open = false;
+        }
+        if (open) {
+          ServerCode += line;
+          ServerCode += '\n';
+          to_client.Add(stub);
+          stub.clear();
+        } else {
+          to_client.AddLine(line);
+        }
+        marks.every = open;
+      });
   to_client.Finish();
   if (ServerCode.empty()) return client;
 

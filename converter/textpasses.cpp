@@ -63,35 +63,43 @@ std::string RemoveMacroAndCommentBlocks(Run&, std::string&& code) {
   if (!code.empty() && code.back() != '\n') code += '\n';
   scan::LinesInPlace out(code);
   bool skipping = false;
-  ForEachLine(out.Text(), false, [&](std::string_view raw) {
-    std::string_view line = scan::TrimBlanks(raw);
-    // A line whose first letter begins none of the words is tested no further.
-    switch (scan::KeyStart(line)) {
-      case 't':
-        if (KeyStartsWith(line, "tvl_converter_begin_comment")) {
-          skipping = true;
-          return;
+  // A line that begins with no blank, tab or first letter of the words and ends in no blank
+  // stays as it is, or goes within a block.
+  static constexpr scan::LineMarks kMarks{{'t', 'm', 'e'}, true, true, true, false};
+  scan::ForEachMarkedLine(
+      out.Text(), kMarks,
+      [&](std::string_view lines) {
+        if (!skipping) out.Add(lines);
+      },
+      [&](std::string_view raw) {
+        std::string_view line = scan::TrimBlanks(raw);
+        // A line whose first letter begins none of the words is tested no further.
+        switch (scan::KeyStart(line)) {
+          case 't':
+            if (KeyStartsWith(line, "tvl_converter_begin_comment")) {
+              skipping = true;
+              return;
+            }
+            if (KeyStartsWith(line, "tvl_converter_end_comment")) {
+              skipping = false;
+              return;
+            }
+            break;
+          case 'm':
+            if (KeyStartsWith(line, "macro")) {
+              skipping = true;
+              return;
+            }
+            break;
+          case 'e':
+            if (KeyStartsWith(line, "endmacro")) {
+              skipping = false;
+              return;
+            }
+            break;
         }
-        if (KeyStartsWith(line, "tvl_converter_end_comment")) {
-          skipping = false;
-          return;
-        }
-        break;
-      case 'm':
-        if (KeyStartsWith(line, "macro")) {
-          skipping = true;
-          return;
-        }
-        break;
-      case 'e':
-        if (KeyStartsWith(line, "endmacro")) {
-          skipping = false;
-          return;
-        }
-        break;
-    }
-    if (!line.empty() && !skipping) out.Add(line);
-  });
+        if (!line.empty() && !skipping) out.Add(line);
+      });
   out.Finish();
   return std::move(code);
 }
@@ -341,20 +349,28 @@ std::string StripDataSections(Run& run, std::string&& code) {
     return after_keyword;
   });
 
-  // The lines that stay, written over the text once the walk above has read it.
+  // The lines that stay, written over the text once the walk above has read it. A line that
+  // begins with no blank, tab or first letter of the words and ends in no blank stays as it
+  // is, or goes within a section.
   scan::LinesInPlace out(code);
   bool skipping = false;
-  ForEachLine(out.Text(), false, [&](std::string_view raw) {
-    std::string_view line = scan::TrimBlanks(raw);
-    const char first = scan::KeyStart(line);
-    if (first == 'd' && KeyStartsWith(line, "datasection")) {
-      skipping = true;
-    } else if (first == 'e' && KeyStartsWith(line, "enddatasection")) {
-      skipping = false;
-    } else if (!line.empty() && !skipping) {
-      out.Add(line);
-    }
-  });
+  static constexpr scan::LineMarks kMarks{{'d', 'e'}, true, true, true, false};
+  scan::ForEachMarkedLine(
+      out.Text(), kMarks,
+      [&](std::string_view lines) {
+        if (!skipping) out.Add(lines);
+      },
+      [&](std::string_view raw) {
+        std::string_view line = scan::TrimBlanks(raw);
+        const char first = scan::KeyStart(line);
+        if (first == 'd' && KeyStartsWith(line, "datasection")) {
+          skipping = true;
+        } else if (first == 'e' && KeyStartsWith(line, "enddatasection")) {
+          skipping = false;
+        } else if (!line.empty() && !skipping) {
+          out.Add(line);
+        }
+      });
   out.Finish();
   return std::move(code);
 }

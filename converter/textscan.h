@@ -44,6 +44,105 @@ void ForEachLine(std::string_view text, bool take_rest, Visit visit) {
   if (take_rest && start < size) visit(std::string_view(data + start, size - start));
 }
 
+// The lines a pass must look at one by one; the others it takes or drops as they are. A line
+// is marked when it begins with one of letters (in either case; lower-case letters, 0 after
+// the last), with a blank or tab (blank_led), or with its LF (empty), or when a blank stands
+// before its LF (trailing_blank); with every, each line is marked.
+struct LineMarks {
+  char letters[4] = {};
+  bool blank_led = false;
+  bool empty = false;
+  bool trailing_blank = false;
+  bool every = false;
+
+  bool MarksFirst(char c) const {
+    if (blank_led && (c == ' ' || c == '\t')) return true;
+    if (empty && c == '\n') return true;
+    for (char l : letters)
+      if (l != 0 && static_cast<char>(c | 0x20) == l) return true;
+    return false;
+  }
+};
+
+// Calls visit for each marked line that an LF ends, in order, without its LF, and plain for
+// each stretch of unmarked lines between them (and before the first, after the last), as one
+// view of whole lines without the last one's LF. A rest after the last LF goes to neither.
+// The marks are read again before each line is looked for, so visit may change them; and,
+// as with ForEachLine, visit and plain may write over the text up to the end of what they get.
+// Line beginnings and blanks before an LF are found 16 bytes at a time.
+template <typename Plain, typename Visit>
+void ForEachMarkedLine(std::string_view text, const LineMarks& marks, Plain plain, Visit visit) {
+  const char* const data = text.data();
+  const size_t last_lf = text.rfind('\n');
+  if (last_lf == std::string_view::npos) return;
+  const size_t whole = last_lf + 1;  // the lines an LF ends
+  size_t pos = 0;  // where the next line begins
+  // The stretch [pos, begin) of whole unmarked lines, if any.
+  auto give_plain = [&](size_t begin) {
+    if (begin > pos) plain(std::string_view(data + pos, begin - pos - 1));
+  };
+  while (pos < whole) {
+    // The beginning of the next marked line, at or after pos: whole when there is none.
+    size_t begin = whole;
+    if (marks.every || marks.MarksFirst(data[pos]) ||
+        (marks.trailing_blank && data[pos] == ' ' && data[pos + 1] == '\n')) {
+      begin = pos;
+    } else {
+      size_t at = pos + 1;  // each place from here on is tested: does a marked line begin or end there
+#ifdef TAVLEN_TEXTSCAN_SSE2
+      const __m128i lf = _mm_set1_epi8('\n'), blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
+      const __m128i case_bit = _mm_set1_epi8(0x20);
+      const __m128i l0 = _mm_set1_epi8(marks.letters[0] ? marks.letters[0] : '\n');
+      const __m128i l1 = _mm_set1_epi8(marks.letters[1] ? marks.letters[1] : marks.letters[0] ? marks.letters[0] : '\n');
+      const __m128i l2 = _mm_set1_epi8(marks.letters[2] ? marks.letters[2] : marks.letters[0] ? marks.letters[0] : '\n');
+      const __m128i l3 = _mm_set1_epi8(marks.letters[3] ? marks.letters[3] : marks.letters[0] ? marks.letters[0] : '\n');
+      const bool any_letter = marks.letters[0] != 0;
+      // at + 16 < whole: the byte after each place tested lies among the whole lines.
+      for (; at + 16 < whole; at += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at - 1));
+        __m128i first = _mm_setzero_si128();
+        if (any_letter) {
+          const __m128i folded = _mm_or_si128(here, case_bit);
+          first = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(folded, l0), _mm_cmpeq_epi8(folded, l1)),
+                               _mm_or_si128(_mm_cmpeq_epi8(folded, l2), _mm_cmpeq_epi8(folded, l3)));
+        }
+        const __m128i blanks = _mm_cmpeq_epi8(here, blank);
+        if (marks.blank_led) first = _mm_or_si128(first, _mm_or_si128(blanks, _mm_cmpeq_epi8(here, tab)));
+        if (marks.empty) first = _mm_or_si128(first, _mm_cmpeq_epi8(here, lf));
+        __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(before, lf), first);
+        if (marks.trailing_blank) {
+          const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
+          hit = _mm_or_si128(hit, _mm_and_si128(blanks, _mm_cmpeq_epi8(after, lf)));
+        }
+        const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(hit));
+        if (hits != 0) {
+          at += static_cast<size_t>(std::countr_zero(hits));
+          break;
+        }
+      }
+#endif
+      for (; at < whole; ++at) {
+        if (data[at - 1] == '\n' && marks.MarksFirst(data[at])) break;
+        if (marks.trailing_blank && data[at] == ' ' && data[at + 1] == '\n') break;
+      }
+      if (at < whole) {
+        // A line begins at at, or at holds the blank before an LF of a line that begins after
+        // the last LF before it.
+        begin = at;
+        if (data[at - 1] != '\n' || !marks.MarksFirst(data[at])) {
+          while (begin > pos && data[begin - 1] != '\n') --begin;
+        }
+      }
+    }
+    give_plain(begin);
+    if (begin == whole) return;
+    const size_t end = static_cast<size_t>(static_cast<const char*>(std::memchr(data + begin, '\n', whole - begin)) - data);
+    pos = end + 1;
+    visit(std::string_view(data + begin, end - begin));
+  }
+}
+
 // c lower-cased by the ISO-8859-1 rule, as LowerChar gives it, inline for the per-line tests.
 constexpr char Lowered(char c) {
   const unsigned char u = static_cast<unsigned char>(c);

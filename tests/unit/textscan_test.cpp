@@ -74,6 +74,59 @@ TEST(ForEachLine, GivesTheLinesThatAnLfEnds) {
   }
 }
 
+// Each line that an LF ends goes to visit when it is marked and into a stretch for plain
+// otherwise, with the marked byte at every place of a chunk; plain's stretches are whole lines,
+// none empty, and no rest after the last LF is given.
+TEST(ForEachMarkedLine, MarkedLinesAlone) {
+  const scan::LineMarks all_marks[] = {
+      {{'t', 'm', 'e'}, true, true, true, false},
+      {{'p'}, true, false, false, false},
+      {{'d', 'e'}, false, false, true, false},
+      {{}, false, true, false, false},
+      {{}, false, false, false, true},
+  };
+  for (const scan::LineMarks& marks : all_marks)
+    for (const std::string& text : TextsAround("\n \tTmEpdx")) {
+      for (const std::string& lined : {text, text + "\n", "\n" + text + "\n\n"}) {
+        auto marked = [&](std::string_view line) {
+          return marks.every || (!line.empty() && (marks.MarksFirst(line[0]) ||
+                                                   (marks.trailing_blank && line.back() == ' '))) ||
+                 (line.empty() && marks.empty);
+        };
+        std::vector<std::string> expected;
+        scan::ForEachLine(lined, false, [&](std::string_view line) {
+          expected.push_back((marked(line) ? "visit " : "plain ") + std::string(line));
+        });
+        std::vector<std::string> got;
+        scan::ForEachMarkedLine(
+            lined, marks,
+            [&](std::string_view lines) {
+              ASSERT_EQ(lines.data()[lines.size()], '\n');
+              scan::ForEachLine(std::string(lines) + "\n", false,
+                                [&](std::string_view line) { got.push_back("plain " + std::string(line)); });
+            },
+            [&](std::string_view line) { got.push_back("visit " + std::string(line)); });
+        ASSERT_EQ(got, expected) << lined;
+      }
+    }
+}
+
+// visit may change the marks for the lines after its own.
+TEST(ForEachMarkedLine, MarksChangedByVisit) {
+  const std::string text = "a\nopen\nb\nc\nclose\nd\ne\n";
+  scan::LineMarks marks{{'o', 'c'}, false, false, false, false};
+  std::vector<std::string> got;
+  scan::ForEachMarkedLine(
+      text, marks, [&](std::string_view lines) { got.push_back("plain " + std::string(lines)); },
+      [&](std::string_view line) {
+        got.push_back("visit " + std::string(line));
+        if (line == "open") marks.every = true;
+        if (line == "close") marks.every = false;
+      });
+  EXPECT_EQ(got, (std::vector<std::string>{"plain a", "visit open", "visit b", "visit c", "visit close",
+                                           "plain d\ne"}));
+}
+
 TEST(LinesInPlace, WholeLinesAndPartsOfLinesMixed) {
   // Lines kept whole are moved as runs; a trimmed or dropped line ends a run.
   std::string text = "a\nbb\n  c\nddd\n\neee \nf\ng\n   \nlong line of more than sixteen bytes\nh";
