@@ -86,13 +86,15 @@ void Tokens::AddBlock() {
   throw std::bad_alloc();
 }
 
+void Tokens::NextBlock() {
+  const size_t b = used_ / kBlockTokens;
+  if (b == blocks_.size()) AddBlock();
+  free_ = blocks_[b]->bytes;
+  end_ = free_ + kBlockTokens * sizeof(Token);
+}
+
 inline Token* Tokens::NewToken() {
-  if (free_ == end_) {  // the next block, kept from an earlier refill or made now
-    const size_t b = used_ / kBlockTokens;
-    if (b == blocks_.size()) AddBlock();
-    free_ = blocks_[b]->bytes;
-    end_ = free_ + kBlockTokens * sizeof(Token);
-  }
+  if (free_ == end_) NextBlock();  // the next block, kept from an earlier refill or made now
   Token* token = ::new (free_) Token();
   free_ += sizeof(Token);
   ++used_;
@@ -135,44 +137,46 @@ void Tokens::Refill(std::string_view text) {
     size_ += made;
     free_ = free;
   };
-  // Every token has text: an empty one tells that none is left.
+  // Every token has text: an empty one tells that none is left. A token is made whole, as
+  // the likely case: linked back to the place right before it and on to the place right
+  // after it; the links of the first token, of one that opens a block and of the last are
+  // set right afterwards.
+  constexpr int32_t kBack = -Token::kToNeighbour;
   for (;;) {
     const std::string_view piece = tokenizer.NextTokenView();
     if (piece.empty()) break;
-    Token* token;
-    if (free != end) [[likely]] {
-      token = ::new (free) Token();
-      free += sizeof(Token);
-    } else {
+    if (free == end) [[unlikely]] {
       count();
-      token = NewToken();
+      NextBlock();
       free = start = free_;
       end = end_;
     }
+    void* const place = free;
+    free += sizeof(Token);
+    const TokenKind kind = tokenizer.GetKind();
+    const int line = tokenizer.GetLineNumber();
     const uintptr_t at = reinterpret_cast<uintptr_t>(piece.data());
-    if (at >= begin && at < readable_end) [[likely]] {
-      token->Text.assign_from(piece, true);
-    } else if (piece.size() == 1) {  // a NewLine token's, most often: copied from 12 readable bytes
-      const char one[16] = {piece[0]};
-      token->Text.assign_from(std::string_view(one, 1), true);
+    Token* token;
+    if (at >= begin && at < readable_end && piece.size() <= 12) [[likely]] {
+      token = ::new (place) Token(piece.data(), piece.size(), kind, line, kBack);
+    } else if (piece.size() == 1) {  // a NewLine token's, most often
+      token = ::new (place) Token(piece[0], kind, line, kBack);
     } else {
+      token = ::new (place) Token();
       token->Text.assign_from(piece, false);
+      token->Kind = kind;
+      token->Line = line;
+      token->prev_ = kBack;
+      token->next_ = Token::kToNeighbour;
     }
-    token->Kind = tokenizer.GetKind();
-    token->Line = tokenizer.GetLineNumber();
-    // Tokens are made in list order: each one follows the one made before it, most often
-    // right after it in the same block.
-    if (last == token - 1) {
-      last->next_ = Token::kToNeighbour;
-      token->prev_ = -Token::kToNeighbour;
-    } else if (last) {
-      last->SetNext(token);
+    if (last != token - 1) [[unlikely]] {
       token->SetPrev(last);
-    } else {
-      head_ = token;
+      if (last) last->SetNext(token);
+      else head_ = token;
     }
     last = token;
   }
+  if (last) last->next_ = 0;
   count();
   tail_ = current_ = last;
   tokenizer.Release();
@@ -284,20 +288,34 @@ void Tokens::DropEmptyNextToken() {
 }
 
 std::string Tokens::Join() const {
-  size_t total = 0;
-  for (const Token* t = head_; t; t = t->next()) total += t->Text.size() + 1;
-  std::string out(total, ' ');
+  // One walk: the output is sized ahead by a guess from the token count, and its room is
+  // opened a step at a time as it fills (opening room writes it, so only what is used gets
+  // written twice, while still in the cache), and grows when the guess falls short.
+  constexpr size_t kStep = size_t{64} << 10;
+  std::string out;
+  out.reserve(size_ * 6 + 64);
+  size_t used = 0;
   char* at = out.data();
-  char* const end = at + total;
+  char* end = at;
   for (const Token* t = head_; t; t = t->next()) {
     const size_t size = t->Text.size();
-    // A text held in place is copied as its whole 16 bytes where the output has room for them:
-    // the bytes past it are overwritten by what follows.
-    if (t->Text.in_place() && end - at >= 16) std::memcpy(at, t->Text.data(), 16);
-    else if (size != 0) std::memcpy(at, t->Text.data(), size);
+    // Room for the text, its blank and a whole 16 bytes of a text held in place.
+    if (static_cast<size_t>(end - at) < size + 17) [[unlikely]] {
+      used = static_cast<size_t>(at - out.data());
+      const size_t room = out.size() + std::max(kStep, size + 17);
+      if (room > out.capacity()) out.reserve(std::max(room, out.capacity() + out.capacity() / 2));
+      out.resize(room);
+      at = out.data() + used;
+      end = out.data() + out.size();
+    }
+    // A text held in place is copied as its whole 16 bytes: the bytes past it are overwritten
+    // by what follows, or cut off at the end.
+    if (t->Text.in_place()) std::memcpy(at, t->Text.data(), 16);
+    else std::memcpy(at, t->Text.data(), size);
     at[size] = ' ';
     at += size + 1;
   }
+  out.resize(static_cast<size_t>(at - out.data()));
   return out;
 }
 

@@ -55,6 +55,14 @@ struct alignas(kTokenAlign) Token {
   template <class>
   friend class BasicTokenStream;
 
+  // A token of a refill, made whole at once without reading its place: its text held in
+  // place (size bytes of the 12 readable ones, or the one character), linked back by prev
+  // and on to the place right after it.
+  Token(char c, TokenKind kind, int line, int32_t prev) noexcept
+      : Text(TokenText::InPlace{}, c), Kind(kind), Line(line), prev_(prev), next_(kToNeighbour) {}
+  Token(const char* readable, size_t size, TokenKind kind, int line, int32_t prev) noexcept
+      : Text(TokenText::InPlace{}, readable, size), Kind(kind), Line(line), prev_(prev), next_(kToNeighbour) {}
+
   // Step 0 stands for no token: a token never links to itself.
   Token* At(int32_t step) const noexcept {
     if (step == 0) return nullptr;
@@ -170,6 +178,8 @@ class Tokens {
  private:
   Token* NewToken();
   void AddBlock();
+  // The places of the next block, kept from an earlier refill or made now, become the free ones.
+  void NextBlock();
   // Clear, where text may view a text that the list holds: it is then copied into copy, and
   // text views the copy, before that text is destroyed.
   void ClearKeeping(std::string_view& text, std::string& copy);

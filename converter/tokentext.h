@@ -97,6 +97,20 @@ class TokenText {
   friend std::ostream& operator<<(std::ostream& out, const TokenText& text) { return out << text.view(); }
 
  private:
+  friend struct Token;
+  // A text held in place, for a new token: size bytes of the 12 readable ones from readable.
+  struct InPlace {};
+  TokenText(InPlace, const char* readable, size_t size) noexcept {
+    std::memcpy(bytes_, readable, kInline);
+    SetInline(size);
+  }
+  // The one-character text c, held in place.
+  TokenText(InPlace, char c) noexcept {
+    std::memset(bytes_, 0, kInline);
+    bytes_[0] = c;
+    SetInline(1);
+  }
+
   // bytes_[12..15] hold the size, its top bit set for a heap text. A text held in place fills
   // bytes_[0..11]; a heap text's block address fills bytes_[0..7], and the block begins with
   // its capacity.

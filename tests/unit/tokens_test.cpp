@@ -73,6 +73,28 @@ TEST(Tokens, RefillAndJoinAcrossBlocksAndTextStorage) {
   EXPECT_EQ(t.Join(), joined);
 }
 
+// A join whose output outgrows any size told from the token count: long texts from the
+// refill, and a text made longer than the join's steps of room, first, inside and last.
+TEST(Tokens, JoinOfLongTexts) {
+  const std::string name(40, 'n');
+  std::string text, joined;
+  for (int i = 0; i < 20000; ++i) {
+    text += name + std::to_string(i) + "\n";
+    joined += name + std::to_string(i) + " \n ";
+  }
+  Tokens t;
+  t.Refill(text);
+  EXPECT_EQ(t.Join(), joined);
+  const std::string huge(300000, 'h');
+  for (long i : {0L, 20001L, static_cast<long>(t.Size()) - 1}) {
+    t.Select(i);
+    t.Current()->Text = huge;
+    std::string each;
+    for (const std::string& piece : Texts(t)) each += piece + " ";
+    EXPECT_EQ(t.Join(), each);
+  }
+}
+
 TEST(Tokens, RefillKeepsTokenizerOrderKindsAndLines) {
   Tokens lf, crlf;
   lf.Refill("If a\n  b = 1 ; c\nEndIf\n");
