@@ -73,6 +73,22 @@ size_t FindLineEnd(const char* text, size_t from, size_t size) {
   return hit ? static_cast<size_t>(static_cast<const char*>(hit) - text) : size;
 }
 
+#ifdef TAVLEN_TOKENIZER_SSE2
+// Bit i tells whether byte i of the 16 in chunk is a name character: a letter A to Z in
+// either case, a digit, "_" or "$". ORed with 20, only the bytes 41-5A and 61-7A become a to
+// z; a range is tested by moving its first byte to -128, below which no signed byte lies, so
+// that the range's bytes and only they are below a bound.
+inline unsigned NameCharBits(__m128i chunk) {
+  const __m128i lower = _mm_or_si128(chunk, _mm_set1_epi8(0x20));
+  const __m128i letter = _mm_cmplt_epi8(_mm_add_epi8(lower, _mm_set1_epi8(static_cast<char>(0x80 - 'a'))),
+                                        _mm_set1_epi8(static_cast<char>(-128 + 26)));
+  const __m128i digit = _mm_cmplt_epi8(_mm_add_epi8(chunk, _mm_set1_epi8(static_cast<char>(0x80 - '0'))),
+                                       _mm_set1_epi8(static_cast<char>(-128 + 10)));
+  const __m128i mark = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('_')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('$')));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), mark)));
+}
+#endif
+
 // text lower-cased by the ISO-8859-1 rule equals word, which is lower-case ASCII: only A to Z
 // lower-case to ASCII letters, so an ASCII comparison that folds A to Z is the same test.
 bool IsWord(std::string_view text, std::string_view word) {
@@ -344,13 +360,25 @@ std::string_view Tokenizer::NextTokenView() {
   const char* stop = rest + 1;
   // Names come first: most tokens are one.
   if (classes & kNameStart) {
-    // ".p-ascii" and the like: a pseudotype after a dot is one name.
-    if ((rest[0] | 0x20) == 'p' && stop < end && *stop == '-' && IsText(LastText(), '.')) ++stop;
-    // The rest is followed in the text by a blank or an LF, which ends a name, unless it ends
-    // the text.
+    // Where the 16 bytes at the name's start lie in the text, its end is found among them at
+    // once, with no branch per character to guess. A name ends at the end of the rest at the
+    // latest: the rest is followed in the text by a blank or an LF, unless it ends the text.
+#ifdef TAVLEN_TOKENIZER_SSE2
+    if (input_.text.size() - rest_begin_ >= 16) {
+      const unsigned others = ~NameCharBits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rest))) & 0xFFFEu;
+      stop = rest + std::countr_zero(others | 0x10000u);
+      if (others == 0) [[unlikely]]
+        while (stop < end && IsNameChar(*stop)) ++stop;
+    } else
+#endif
     if (rest_end_ < input_.text.size()) {
       while (IsNameChar(*stop)) ++stop;
     } else {
+      while (stop < end && IsNameChar(*stop)) ++stop;
+    }
+    // ".p-ascii" and the like: a pseudotype after a dot is one name.
+    if (stop == rest + 1 && stop < end && *stop == '-' && (rest[0] | 0x20) == 'p' && IsText(LastText(), '.')) {
+      ++stop;
       while (stop < end && IsNameChar(*stop)) ++stop;
     }
     const size_t n = static_cast<size_t>(stop - rest);

@@ -68,6 +68,36 @@ TEST(Tokenizer, BlanksAndTabsStayOnlyInsideTokens) {
   EXPECT_EQ(Lex("a\r\nb"), (Toks{{"a", I, 1}, {"\r", O, 1}, {"\n", L, 1}, {"b", I, 2}}));
 }
 
+// Names are split 16 bytes at a time where that many lie ahead in the text, and a character at
+// a time near its end: a line gives the same tokens either way.
+TEST(Tokenizer, NamesEndAlikeFarFromAndNearTheEndOfTheText) {
+  const Case cases[] = {
+      // Bytes around the letters' ranges and above 127 are tokens of their own.
+      {"a@b[c`d{e/f:g", {{"a", I, 1}, {"@", O, 1}, {"b", I, 1}, {"[", O, 1}, {"c", I, 1}, {"`", O, 1}, {"d", I, 1},
+                         {"{", O, 1}, {"e", I, 1}, {"/", O, 1}, {"f", I, 1}, {":", O, 1}, {"g", I, 1}}},
+      {"n\xC1m\xE1o\x80", {{"n", I, 1}, {"\xC1", O, 1}, {"m", I, 1}, {"\xE1", O, 1}, {"o", I, 1}, {"\x80", O, 1}}},
+      {"a$b$ _c$9 Z", {{"a$b$", I, 1}, {"_c$9", I, 1}, {"Z", I, 1}}},
+      // Names as long as the bytes looked at at once, and longer.
+      {"abcdefghijklmno abcdefghijklmnop abcdefghijklmnopq abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN",
+       {{"abcdefghijklmno", I, 1}, {"abcdefghijklmnop", I, 1}, {"abcdefghijklmnopq", I, 1},
+        {"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN", I, 1}}},
+      // A pseudotype after a dot is one name; "p-" elsewhere is a name and an operator.
+      {"x.p-ascii y.P-utf8 z p-1 .p-",
+       {{"x", I, 1}, {".", O, 1}, {"p-ascii", I, 1}, {"y", I, 1}, {".", O, 1}, {"P-utf8", I, 1}, {"z", I, 1},
+        {"p", I, 1}, {"-", O, 1}, {"1", N, 1}, {".", O, 1}, {"p-", I, 1}}},
+      // A declaration word up to three tokens before makes "*" begin a pointer.
+      {"Define.i *r protectedX *q", {{"Define", I, 1}, {".", O, 1}, {"i", I, 1}, {"*r", I, 1}, {"protectedX", I, 1},
+                                     {"*", O, 1}, {"q", I, 1}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Lex(c.text), c.tokens) << "text: " << c.text;
+    Toks far = c.tokens;
+    far.emplace_back("\n", L, 1);
+    far.emplace_back("x", I, 2);
+    EXPECT_EQ(Lex(c.text + "\n                        x"), far) << "text: " << c.text;
+  }
+}
+
 TEST(Tokenizer, EndOfTextAndRelease) {
   auto t = NewTokenizer();
   EXPECT_EQ(t->HasMoreTokens(), 0);  // a new tokenizer holds no text
