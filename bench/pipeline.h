@@ -110,10 +110,9 @@ inline std::string Convert(Run& run, std::string_view source, StepHook done = nu
   }
   run.tokens.Release();  // as a run does
   if (code.empty()) return "";
-  code = UncommentRawBlocks(run, std::move(code));
-  mark("UncommentRawBlocks");
-  std::string script = FinishMarkedJavaScript(std::move(code));
-  mark("FinishMarkedJavaScript");
+  mark("Release");
+  std::string script = UncommentAndFinishJavaScript(run, std::move(code));
+  mark("UncommentAndFinishJavaScript");
   return script;
 }
 

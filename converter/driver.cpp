@@ -115,8 +115,7 @@ void Convert(Run& run) {
   // The script is finished from its text: the token list's memory serves the last passes.
   run.tokens.Release();
   if (run.SourceCode.empty()) return;
-  run.SourceCode = UncommentRawBlocks(run, std::move(run.SourceCode));
-  run.SourceCode = FinishMarkedJavaScript(std::move(run.SourceCode));
+  run.SourceCode = UncommentAndFinishJavaScript(run, std::move(run.SourceCode));
   Deploy(run);
 }
 
