@@ -53,6 +53,8 @@ void Tokens::ClearKeeping(std::string_view& text, std::string& copy) {
   }
   used_ = 0;
   free_ = end_ = nullptr;
+  text_chunk_ = 0;
+  text_free_ = text_end_ = nullptr;
   head_ = tail_ = current_ = nullptr;
   size_ = 0;
 }
@@ -60,6 +62,7 @@ void Tokens::ClearKeeping(std::string_view& text, std::string& copy) {
 void Tokens::Release() {
   Clear();
   blocks_.clear();
+  text_chunks_.clear();
   low_ = high_ = 0;
 }
 
@@ -84,6 +87,17 @@ void Tokens::AddBlock() {
     return;
   }
   throw std::bad_alloc();
+}
+
+char* Tokens::LendRoom(size_t bytes) {
+  if (static_cast<size_t>(text_end_ - text_free_) < bytes) {
+    if (text_chunk_ == text_chunks_.size()) text_chunks_.push_back(std::make_unique_for_overwrite<char[]>(kTextChunk));
+    text_free_ = text_chunks_[text_chunk_++].get();
+    text_end_ = text_free_ + kTextChunk;
+  }
+  char* const room = text_free_;
+  text_free_ += bytes;
+  return room;
 }
 
 void Tokens::NextBlock() {
@@ -163,7 +177,13 @@ void Tokens::Refill(std::string_view text) {
       token = ::new (place) Token(piece[0], kind, line, kBack);
     } else {
       token = ::new (place) Token();
-      token->Text.assign_from(piece, false);
+      if (piece.size() > 12 && piece.size() <= kLentMax) {
+        char* const block = LendRoom(sizeof(size_t) + piece.size());
+        std::memcpy(block + sizeof(size_t), piece.data(), piece.size());
+        token->Text.Lend(block, piece.size());
+      } else {
+        token->Text.assign_from(piece, false);
+      }
       token->Kind = kind;
       token->Line = line;
       token->prev_ = kBack;

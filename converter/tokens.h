@@ -205,6 +205,17 @@ class Tokens {
   // link, or no block is made.
   uintptr_t low_ = 0;
   uintptr_t high_ = 0;
+  // A refill's long texts are held in chunks that the list lends to their tokens (see
+  // TokenText), each text after room for its capacity, instead of a heap block each; the
+  // chunks are kept from refill to refill. [text_free_, text_end_) is the room left in chunk
+  // text_chunk_ - 1, empty before the first long text and after a Clear.
+  char* LendRoom(size_t bytes);
+  static constexpr size_t kTextChunk = size_t{256} << 10;
+  static constexpr size_t kLentMax = 4096;  // a longer text of a refill has a heap block
+  std::vector<std::unique_ptr<char[]>> text_chunks_;
+  size_t text_chunk_ = 0;
+  char* text_free_ = nullptr;
+  char* text_end_ = nullptr;
   Token* head_ = nullptr;
   Token* tail_ = nullptr;
   Token* current_ = nullptr;

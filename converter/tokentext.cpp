@@ -7,8 +7,12 @@
 
 namespace tavlen {
 
+void TokenText::DropBlock() noexcept {
+  if (IsHeap() && (Header() & kLent) == 0) std::free(Block());
+}
+
 void TokenText::Free() noexcept {
-  if (IsHeap()) std::free(Block());
+  DropBlock();
   SetInline(0);
 }
 
@@ -21,7 +25,7 @@ void TokenText::Reserve(size_t capacity) {
   if (!block) throw std::bad_alloc();
   std::memcpy(block, &capacity, sizeof capacity);
   std::memcpy(block + sizeof(size_t), data(), size);
-  if (IsHeap()) std::free(Block());
+  DropBlock();
   std::memcpy(bytes_, &block, sizeof block);
   SetField(static_cast<uint32_t>(size) | kHeap);
 }
@@ -44,7 +48,7 @@ TokenText& TokenText::AssignElsewhere(std::string_view text) {
     if (!block) throw std::bad_alloc();
     std::memcpy(block, &capacity, sizeof capacity);
     std::memcpy(block + sizeof(size_t), text.data(), text.size());
-    if (IsHeap()) std::free(Block());
+    DropBlock();
     std::memcpy(bytes_, &block, sizeof block);
     SetField(static_cast<uint32_t>(text.size()) | kHeap);
     return *this;

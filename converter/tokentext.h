@@ -21,8 +21,14 @@ class TokenText {
   explicit TokenText(const char* text) : TokenText(std::string_view(text)) {}
   explicit TokenText(const std::string& text) : TokenText(std::string_view(text)) {}
   TokenText(const TokenText& other) : TokenText() { assign(other.view()); }
+  // A lent text (see Lend) is copied, so that it never leaves its token.
   TokenText(TokenText&& other) noexcept {
-    std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+    if (other.IsLent()) {
+      SetInline(0);
+      assign(other.view());
+    } else {
+      std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+    }
     other.SetInline(0);
   }
   ~TokenText() { Free(); }
@@ -30,8 +36,12 @@ class TokenText {
   TokenText& operator=(const TokenText& other) { return this == &other ? *this : assign(other.view()); }
   TokenText& operator=(TokenText&& other) noexcept {
     if (this != &other) {
-      Free();
-      std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+      if (other.IsLent()) {
+        assign(other.view());
+      } else {
+        Free();
+        std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+      }
       other.SetInline(0);
     }
     return *this;
@@ -98,6 +108,7 @@ class TokenText {
 
  private:
   friend struct Token;
+  friend class Tokens;
   // A text held in place, for a new token: size bytes of the 12 readable ones from readable.
   struct InPlace {};
   TokenText(InPlace, const char* readable, size_t size) noexcept {
@@ -111,9 +122,20 @@ class TokenText {
     SetInline(1);
   }
 
+  // A text of size bytes in block, which begins with room for its capacity and holds the
+  // text after it: a block that the token list owns and lends to this text, so that a
+  // refill's long texts take no heap block each. The text writes into it as into its own,
+  // and leaves it for a heap block when it grows; it never frees it.
+  void Lend(char* block, size_t size) noexcept {
+    const size_t capacity = size | kLent;
+    std::memcpy(block, &capacity, sizeof capacity);
+    std::memcpy(bytes_, &block, sizeof block);
+    SetField(static_cast<uint32_t>(size) | kHeap);
+  }
+
   // bytes_[12..15] hold the size, its top bit set for a heap text. A text held in place fills
   // bytes_[0..11]; a heap text's block address fills bytes_[0..7], and the block begins with
-  // its capacity.
+  // its capacity, whose top bit is set for a lent block.
   static constexpr uint32_t kHeap = 0x80000000u;
   static constexpr size_t kInline = 12;
   static constexpr size_t kMaxSize = kHeap - 1;
@@ -130,11 +152,16 @@ class TokenText {
     std::memcpy(&block, bytes_, sizeof block);
     return block;
   }
-  size_t Capacity() const noexcept {
-    size_t capacity;
-    std::memcpy(&capacity, Block(), sizeof capacity);
-    return capacity;
+  static constexpr size_t kLent = size_t{1} << (8 * sizeof(size_t) - 1);
+  size_t Header() const noexcept {
+    size_t header;
+    std::memcpy(&header, Block(), sizeof header);
+    return header;
   }
+  size_t Capacity() const noexcept { return Header() & ~kLent; }
+  bool IsLent() const noexcept { return IsHeap() && (Header() & kLent) != 0; }
+  // Gives the heap block back, unless it is lent; the text is then left as it was.
+  void DropBlock() noexcept;
   char* HeapChars() const noexcept { return Block() + sizeof(size_t); }
   void SetSize(size_t size) noexcept { SetField(static_cast<uint32_t>(size) | (Field() & kHeap)); }
   TokenText& AssignElsewhere(std::string_view text);  // assign for a text that is or goes on the heap

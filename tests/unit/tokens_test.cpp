@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "converter/tokens.h"
+#include "converter/tokentext.h"
 
 namespace tavlen {
 namespace {
@@ -93,6 +94,38 @@ TEST(Tokens, JoinOfLongTexts) {
     for (const std::string& piece : Texts(t)) each += piece + " ";
     EXPECT_EQ(t.Join(), each);
   }
+}
+
+// A refill's long texts lie in storage that the list lends them: each is edited as its own,
+// one moved or copied out of the list outlives the next refill, which reuses the storage,
+// and a refill from a text that lies there reads it whole.
+TEST(Tokens, LongTextsOfARefill) {
+  Tokens t;
+  t.Refill("moved_out_by_construction moved_out_by_assignment copied_out_of_the_list "
+           "grown_past_its_room assigned_in_its_room erased_in_its_room\n");
+  std::vector<Token*> at;
+  for (Token* tok = t.First(); tok; tok = tok->next()) at.push_back(tok);
+  ASSERT_EQ(at.size(), 7u);
+  std::vector<TokenText> out;
+  out.push_back(std::move(at[0]->Text));
+  TokenText assigned("an earlier text on the heap");
+  assigned = std::move(at[1]->Text);
+  const TokenText copied(at[2]->Text);
+  at[3]->Text += " and on to the heap";
+  at[4]->Text = "a_shorter_long_text";
+  at[4]->Text += "_x";
+  at[5]->Text.erase(0, 7);
+  at[0]->Text = "first";
+  EXPECT_EQ(Texts(t), (V{"first", "", "copied_out_of_the_list", "grown_past_its_room and on to the heap",
+                         "a_shorter_long_text_x", "in_its_room", "\n"}));
+  const std::string x(67, 'X');
+  t.Refill(x + " ; a comment longer than twelve bytes");
+  EXPECT_EQ(out[0], "moved_out_by_construction");
+  EXPECT_EQ(assigned, "moved_out_by_assignment");
+  EXPECT_EQ(copied, "copied_out_of_the_list");
+  EXPECT_EQ(t.Join(), x + " ; a comment longer than twelve bytes ");
+  t.Refill(t.Last()->Text);
+  EXPECT_EQ(Texts(t), (V{"; a comment longer than twelve bytes"}));
 }
 
 TEST(Tokens, RefillKeepsTokenizerOrderKindsAndLines) {
