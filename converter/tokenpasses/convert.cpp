@@ -499,6 +499,33 @@ void KeywordsAndOperators(Tokens& t) {
 
 namespace {
 
+// DebugStep, with one buffer for the texts it joins, and inline: it takes every token of a
+// Debug statement.
+struct DebugCalls {
+  bool open = false;  // inside a Debug statement
+  std::string joined;
+  void At(Token* tok) {
+    if (tok->Kind == PBSC_Identifier && passtext::IsWord(tok->Text, "debug")) {
+      open = true;
+      joined.assign("cDebugger.");
+      joined += tok->Text.view();
+      joined += " (";
+      tok->Text = joined;
+    } else if (open && tok->Kind == PBSC_Comment) {
+      open = false;
+      if (tok->prev()) tok->prev()->Text += ") ";
+    } else if (open && tok->Kind == PBSC_NewLine) {
+      if (tok->prev()) tok->prev()->Text += ")";
+      open = false;
+    }
+  }
+  void End(Tokens& t) {
+    // A Debug statement on the last line, with no line end after it, is closed as well.
+    if (open && t.Last()) t.Last()->Text += ")";
+    open = false;
+  }
+};
+
 // CommentStep, with one buffer for the texts it joins: a comment then costs the new block of
 // its own text alone, not also the temporary texts of a join.
 struct CommentsAt {
@@ -524,7 +551,7 @@ void DebugAddressesCommentsAndKeywords(Tokens& t) {
   // The address step goes last, over the "@" tokens the walk found: it and the comment and
   // keyword steps neither read nor make a text that the other changes, so their order does
   // not matter, and Debug makes no "@".
-  DebugStep debug;
+  DebugCalls debug;
   CommentsAt comments;
   // A step is given only the tokens of its kinds, and of its words' lengths.
   auto text_steps = [&](Token* tok) {
