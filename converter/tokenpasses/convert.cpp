@@ -572,26 +572,26 @@ void DebugAddressesCommentsAndKeywords(Tokens& t) {
         break;
     }
   };
-  // The tests of a token have no branch on it, whose kind is hard to foretell: each gives a
-  // step the few tokens it may act on.
-  constexpr TokenShapes kTextWords{"true", "false", "break", "continue", "or", "and", "not",
-                                   "tvl_converter_begin_raw", "tvl_converter_end_raw"};
-  constexpr TokenShapes kDebugWord{"debug"};
+  // The tests of a token have no branch on it, whose kind is hard to foretell: they give each
+  // step the few tokens it may act on. The words of all three steps are one test: a step
+  // given a word of another does nothing.
+  constexpr TokenShapes kWords{"debug", "true", "false", "break", "continue", "or", "and", "not",
+                               "tvl_converter_begin_raw", "tvl_converter_end_raw"};
   std::vector<Token*> addresses;  // the tokens that were "@" as the walk reached them
   Token* before = nullptr;        // the token before tok
   bool before_steps = false;      // a comment or keyword step may act on before
   for (Token* tok = t.First(); tok; before = tok, tok = tok->next()) {
+    // The tests read tok as the walk reaches it: Debug changes the text of a "debug" alone
+    // then, and later it may add ")" to a text, which makes no word and no "@" of one.
     const TokenKind kind = tok->Kind;
-    if (debug.open | ((kind == PBSC_Identifier) & kDebugWord.Fits(tok->Text))) debug.At(tok);
-    // Debug changes tok's text only here, if at all; later it may add ")" to it, which makes
-    // no word of either step.
     const TokenText& text = tok->Text;
     const unsigned first = FirstInPlace(text);
     const bool one = text.size() == 1;
+    const bool word = (kind == PBSC_Identifier) & kWords.Fits(text);
+    if (debug.open | word) debug.At(tok);
     if (one & (first == '@')) addresses.push_back(tok);
     if (before_steps) text_steps(before);
-    before_steps = ((kind == PBSC_Identifier) & kTextWords.Fits(text)) | (kind == PBSC_Comment) |
-                   ((kind == PBSC_Other) & one & (first == '\\'));
+    before_steps = word | (kind == PBSC_Comment) | ((kind == PBSC_Other) & one & (first == '\\'));
   }
   debug.End(t);
   if (t.Last()) text_steps(t.Last());
