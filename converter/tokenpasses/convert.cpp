@@ -402,15 +402,15 @@ void TypeSuffixes(Tokens& t) { StepOverLines<TypeSuffixAt>(t); }
 
 void LinePasses(Tokens& t) {
   // ColonSplit and LineContinuation decide where the lines end; a line end that stays closes
-  // a line, whose tokens the line passes then take, where any of them may act on the line.
-  Token* last_end = nullptr;  // the last line end that stays; nullptr before the first
-  bool steps = false;         // a line step may act on a name or sign of the current line
+  // a line, whose tokens the line passes then take from the first one that a step may act on:
+  // on the tokens before it none acts.
+  Token* steps_from = nullptr;  // the first such token of the current line; nullptr for none
   for (Token* tok = t.First(); tok; tok = tok->next()) {
     switch (tok->Kind) {
       case PBSC_Other:
         if (tok->Text.size() != 1) continue;
         if (tok->Text[0] != ':') {
-          steps |= MayTakeLineStep(tok);
+          if (!steps_from && MayTakeLineStep(tok)) steps_from = tok;
           continue;
         }
         ColonSplitAt(tok);
@@ -418,7 +418,7 @@ void LinePasses(Tokens& t) {
       case PBSC_NewLine:
         break;
       case PBSC_Identifier:
-        steps |= MayTakeLineStep(tok);
+        if (!steps_from && MayTakeLineStep(tok)) steps_from = tok;
         continue;
       default:
         LiteralStepsAt(tok);
@@ -431,11 +431,10 @@ void LinePasses(Tokens& t) {
       tok = t.Current();
       continue;
     }
-    if (steps) LinePassesIn(last_end ? last_end->next() : t.First(), tok);
-    steps = false;
-    last_end = tok;
+    if (steps_from) LinePassesIn(steps_from, tok);
+    steps_from = nullptr;
   }
-  if (steps) LinePassesIn(last_end ? last_end->next() : t.First(), nullptr);
+  if (steps_from) LinePassesIn(steps_from, nullptr);
   t.ReturnTo(t.Last());
 }
 
