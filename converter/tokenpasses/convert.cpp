@@ -402,15 +402,15 @@ void TypeSuffixes(Tokens& t) { StepOverLines<TypeSuffixAt>(t); }
 
 void LinePasses(Tokens& t) {
   // ColonSplit and LineContinuation decide where the lines end; a line end that stays closes
-  // a line, whose tokens the line passes then take, where any of them may act on the line.
-  Token* last_end = nullptr;  // the last line end that stays; nullptr before the first
-  bool steps = false;         // a line step may act on a name or sign of the current line
+  // a line, whose tokens the line passes then take from the first one that a step may act on:
+  // on the tokens before it none acts.
+  Token* steps_from = nullptr;  // the first such token of the current line; nullptr for none
   for (Token* tok = t.First(); tok; tok = tok->next()) {
     switch (tok->Kind) {
       case PBSC_Other:
         if (tok->Text.size() != 1) continue;
         if (tok->Text[0] != ':') {
-          steps |= MayTakeLineStep(tok);
+          if (!steps_from && MayTakeLineStep(tok)) steps_from = tok;
           continue;
         }
         ColonSplitAt(tok);
@@ -418,7 +418,7 @@ void LinePasses(Tokens& t) {
       case PBSC_NewLine:
         break;
       case PBSC_Identifier:
-        steps |= MayTakeLineStep(tok);
+        if (!steps_from && MayTakeLineStep(tok)) steps_from = tok;
         continue;
       default:
         LiteralStepsAt(tok);
@@ -431,11 +431,10 @@ void LinePasses(Tokens& t) {
       tok = t.Current();
       continue;
     }
-    if (steps) LinePassesIn(last_end ? last_end->next() : t.First(), tok);
-    steps = false;
-    last_end = tok;
+    if (steps_from) LinePassesIn(steps_from, tok);
+    steps_from = nullptr;
   }
-  if (steps) LinePassesIn(last_end ? last_end->next() : t.First(), nullptr);
+  if (steps_from) LinePassesIn(steps_from, nullptr);
   t.ReturnTo(t.Last());
 }
 
@@ -499,6 +498,33 @@ void KeywordsAndOperators(Tokens& t) {
 
 namespace {
 
+// DebugStep, with one buffer for the texts it joins, and inline: it takes every token of a
+// Debug statement.
+struct DebugCalls {
+  bool open = false;  // inside a Debug statement
+  std::string joined;
+  void At(Token* tok) {
+    if (tok->Kind == PBSC_Identifier && passtext::IsWord(tok->Text, "debug")) {
+      open = true;
+      joined.assign("cDebugger.");
+      joined += tok->Text.view();
+      joined += " (";
+      tok->Text = joined;
+    } else if (open && tok->Kind == PBSC_Comment) {
+      open = false;
+      if (tok->prev()) tok->prev()->Text += ") ";
+    } else if (open && tok->Kind == PBSC_NewLine) {
+      if (tok->prev()) tok->prev()->Text += ")";
+      open = false;
+    }
+  }
+  void End(Tokens& t) {
+    // A Debug statement on the last line, with no line end after it, is closed as well.
+    if (open && t.Last()) t.Last()->Text += ")";
+    open = false;
+  }
+};
+
 // CommentStep, with one buffer for the texts it joins: a comment then costs the new block of
 // its own text alone, not also the temporary texts of a join.
 struct CommentsAt {
@@ -524,7 +550,7 @@ void DebugAddressesCommentsAndKeywords(Tokens& t) {
   // The address step goes last, over the "@" tokens the walk found: it and the comment and
   // keyword steps neither read nor make a text that the other changes, so their order does
   // not matter, and Debug makes no "@".
-  DebugStep debug;
+  DebugCalls debug;
   CommentsAt comments;
   // A step is given only the tokens of its kinds, and of its words' lengths.
   auto text_steps = [&](Token* tok) {
@@ -545,26 +571,26 @@ void DebugAddressesCommentsAndKeywords(Tokens& t) {
         break;
     }
   };
-  // The tests of a token have no branch on it, whose kind is hard to foretell: each gives a
-  // step the few tokens it may act on.
-  constexpr TokenShapes kTextWords{"true", "false", "break", "continue", "or", "and", "not",
-                                   "tvl_converter_begin_raw", "tvl_converter_end_raw"};
-  constexpr TokenShapes kDebugWord{"debug"};
+  // The tests of a token have no branch on it, whose kind is hard to foretell: they give each
+  // step the few tokens it may act on. The words of all three steps are one test: a step
+  // given a word of another does nothing.
+  constexpr TokenShapes kWords{"debug", "true", "false", "break", "continue", "or", "and", "not",
+                               "tvl_converter_begin_raw", "tvl_converter_end_raw"};
   std::vector<Token*> addresses;  // the tokens that were "@" as the walk reached them
   Token* before = nullptr;        // the token before tok
   bool before_steps = false;      // a comment or keyword step may act on before
   for (Token* tok = t.First(); tok; before = tok, tok = tok->next()) {
+    // The tests read tok as the walk reaches it: Debug changes the text of a "debug" alone
+    // then, and later it may add ")" to a text, which makes no word and no "@" of one.
     const TokenKind kind = tok->Kind;
-    if (debug.open | ((kind == PBSC_Identifier) & kDebugWord.Fits(tok->Text))) debug.At(tok);
-    // Debug changes tok's text only here, if at all; later it may add ")" to it, which makes
-    // no word of either step.
     const TokenText& text = tok->Text;
     const unsigned first = FirstInPlace(text);
     const bool one = text.size() == 1;
+    const bool word = (kind == PBSC_Identifier) & kWords.Fits(text);
+    if (debug.open | word) debug.At(tok);
     if (one & (first == '@')) addresses.push_back(tok);
     if (before_steps) text_steps(before);
-    before_steps = ((kind == PBSC_Identifier) & kTextWords.Fits(text)) | (kind == PBSC_Comment) |
-                   ((kind == PBSC_Other) & one & (first == '\\'));
+    before_steps = word | (kind == PBSC_Comment) | ((kind == PBSC_Other) & one & (first == '\\'));
   }
   debug.End(t);
   if (t.Last()) text_steps(t.Last());
