@@ -347,7 +347,7 @@ bool MapFrameworkNamesAndDeclarations(Run& run, const FrameworkSource& source) {
   std::vector<Token*> enumerationTokens;  // "#" operators and the identifiers of those words
   Token* rejected = nullptr;              // a typed declaration keyword
   // The declaration step on an identifier; false for a typed keyword.
-  auto declare = [&](Token* tok) {
+  auto declare = [&](Token* tok) __attribute__((always_inline)) {
     const size_t size = tok->Text.size();
     if (size == 6 || size == 9) {
       if (IsDeclarationKeyword(*tok)) {
