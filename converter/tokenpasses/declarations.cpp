@@ -216,6 +216,11 @@ void StaticAt(Tokens& t, Token* tok) {
 class EnumerationStep {
  public:
   EnumerationStep() : counters_(512) {}
+  // An identifier that the step may change: one of its three words or a constant.
+  static bool Takes(const Token* tok) {
+    const size_t size = tok->Text.size();
+    return size == 11 || size == 14 || size == 28 || (size != 0 && tok->Text[0] == '#');
+  }
   // The identifier tok, which must be current. The walk goes on after the cursor; false when
   // it ends here.
   bool At(Tokens& t, Token* tok) {
@@ -318,6 +323,7 @@ void ConvertEnumerations(Tokens& t) {
       if (tok->Kind == PBSC_Other && passtext::IsChar(tok->Text, '#')) Tokens::Empty(*tok);
       continue;
     }
+    if (!EnumerationStep::Takes(tok)) continue;
     t.ReturnTo(tok);
     if (!enumerations.At(t, tok)) break;
     tok = t.Current();
@@ -341,7 +347,7 @@ bool MapFrameworkNamesAndDeclarations(Run& run, const FrameworkSource& source) {
   std::vector<Token*> enumerationTokens;  // "#" operators and the identifiers of those words
   Token* rejected = nullptr;              // a typed declaration keyword
   // The declaration step on an identifier; false for a typed keyword.
-  auto declare = [&](Token* tok) {
+  auto declare = [&](Token* tok) __attribute__((always_inline)) {
     const size_t size = tok->Text.size();
     if (size == 6 || size == 9) {
       if (IsDeclarationKeyword(*tok)) {
@@ -355,7 +361,7 @@ bool MapFrameworkNamesAndDeclarations(Run& run, const FrameworkSource& source) {
         return true;
       }
     }
-    if (size == 11 || size == 14 || size == 28 || (size != 0 && tok->Text[0] == '#')) enumerationTokens.push_back(tok);
+    if (EnumerationStep::Takes(tok)) enumerationTokens.push_back(tok);
     return true;
   };
   Token* mapped = nullptr;  // the last token the mapping is done with

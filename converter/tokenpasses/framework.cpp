@@ -94,7 +94,14 @@ void RewriteEnd(Tokens& t, const std::string& library) {
 // which rewrite the rest of their statement and move the cursor over it.
 void MapFunction(Tokens& t, Token* tok, const std::string& library) {
   if (t.NextTokenIs("(")) {
-    tok->Text = "c" + library + "." + tok->Text;
+    // Built in one text: most calls fit in place, with no text made for each part.
+    std::string call;
+    call.reserve(2 + library.size() + tok->Text.size());
+    call += 'c';
+    call += library;
+    call += '.';
+    call += tok->Text.view();
+    tok->Text = call;
     return;
   }
   if (passtext::IsWord(tok->Text, "read")) RewriteRead(t, library);
