@@ -23,16 +23,7 @@ namespace {
 
 using passtext::IsOther;
 
-// A one-letter type, in either case.
-bool IsTypeLetter(std::string_view text) {
-  if (text.size() != 1) return false;
-  switch (passtext::Lower(text[0])) {
-    case 'b': case 'a': case 'c': case 'w': case 'u': case 'l': case 'i': case 'f': case 'q': case 'd': case 's':
-      return true;
-    default:
-      return false;
-  }
-}
+using passtext::IsTypeLetter;
 
 struct ConstantRow {
   std::string_view Name;  // lower-cased
@@ -110,34 +101,29 @@ bool Link(Run& run) {
   }
 }
 
-// Adapts the framework-name pass: it reads the run's own framework lookup, else the database
-// Db over framework.db beside the program.
+// Adapts a pass that maps framework names: it reads the run's own framework lookup, else the
+// database Db over framework.db beside the program.
 template <class Db, auto Pass>
-bool WithFramework(Run& run) {
-  if (run.framework) {
-    Pass(run.tokens, *run.framework);
-  } else {
-    const Db db(GetProgramPath() + "framework.db");
-    Pass(run.tokens, db);
-  }
-  return true;
+bool WithFrameworkRun(Run& run) {
+  if (run.framework) return Pass(run, *run.framework);
+  const Db db(GetProgramPath() + "framework.db");
+  return Pass(run, db);
 }
 
 // The chain, in the order of its work; a pass that stops the conversion gives false.
 constexpr TokenPass kChain[] = {
     // ColonSplit, LineContinuation and the passes from ConstantTexts to TypeSuffixes, in one walk.
     {"LinePasses", Link<LinePasses>},
-    {"MapFrameworkNames", WithFramework<SqliteFrameworkSource, MapFrameworkNames>},
-    {"ConvertDeclarations", Link<ConvertDeclarations>},  // false stops the conversion
-    {"ConvertStaticVariables", Link<ConvertStaticVariables>},
-    {"ConvertEnumerations", Link<ConvertEnumerations>},
+    // MapFrameworkNames, ConvertDeclarations, ConvertStaticVariables and ConvertEnumerations,
+    // in one walk; false stops the conversion.
+    {"MapFrameworkNamesAndDeclarations", WithFrameworkRun<SqliteFrameworkSource, MapFrameworkNamesAndDeclarations>},
     {"ConvertSelectBlocks", Link<ConvertSelectBlocks>},
     {"ConvertStructures", Link<ConvertStructures>},  // false stops the conversion
     {"ConvertDimArrays", Link<ConvertDimArrays>},
     {"ConvertLinkedLists", Link<ConvertLinkedLists>},
     {"ConvertMaps", Link<ConvertMaps>},
-    {"StructuredVariables", Link<StructuredVariables>},
-    {"ConvertProcedures", Link<ConvertProcedures>},
+    // StructuredVariables and ConvertProcedures, in one walk.
+    {"StructuredVariablesAndProcedures", Link<StructuredVariablesAndProcedures>},
     // ConvertDebug, RemoveAddressOperators, ConvertComments and KeywordsAndOperators, in one walk.
     {"DebugAddressesCommentsAndKeywords", Link<DebugAddressesCommentsAndKeywords>},
     // ConvertForLoops, ConvertWhileLoops, ConvertRepeatLoops and ConvertIfBlocks, in one walk.
@@ -439,16 +425,9 @@ void LinePasses(Tokens& t) {
 }
 
 void StructuredVariables(Tokens& t) {
-  bool inside = false;  // no nesting count: the first ")" ends it
-  t.Reset();
-  while (Token* tok = t.StepForward()) {
-    if (IsOther(tok, "(")) inside = true;
-    else if (IsOther(tok, ")") || tok->Kind == PBSC_NewLine) inside = false;
-    if (tok->Kind != PBSC_Identifier || !IsOther(tok->prev(), ".") || IsTypeLetter(tok->Text)) continue;
-    Tokens::Empty(*tok->prev());
-    if (inside) Tokens::ClearText(*tok);
-    else tok->Text = " = new " + tok->Text + "()";
-  }
+  StructuredVariableStep step;
+  for (Token* tok = t.First(); tok; tok = tok->next()) step.At(tok);
+  t.ReturnTo(t.Last());
 }
 
 namespace {

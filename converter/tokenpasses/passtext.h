@@ -34,6 +34,16 @@ inline bool IsKeyword(const Token* token, std::string_view lower) {
 
 // True when text is the one character c.
 inline bool IsChar(std::string_view text, char c) { return text.size() == 1 && text[0] == c; }
+// A one-letter type, in either case.
+inline bool IsTypeLetter(std::string_view text) {
+  if (text.size() != 1) return false;
+  switch (Lower(text[0])) {
+    case 'b': case 'a': case 'c': case 'w': case 'u': case 'l': case 'i': case 'f': case 'q': case 'd': case 's':
+      return true;
+    default:
+      return false;
+  }
+}
 
 // True when token is an operator or separator (PBSC_Other) whose text is text.
 inline bool IsOther(const Token* token, std::string_view text) {

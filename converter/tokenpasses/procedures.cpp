@@ -116,10 +116,6 @@ class ProcedureStep {
   std::vector<Parameter> parameters_;
 };
 
-// A one-letter type, in either case.
-bool IsTypeLetter(std::string_view text) {
-  return text.size() == 1 && std::string_view("bacwulifqds").find(passtext::Lower(text[0])) != std::string_view::npos;
-}
 
 }  // namespace
 
@@ -137,23 +133,31 @@ void StructuredVariablesAndProcedures(Tokens& t) {
   // text becomes one of them). The procedure step reads and changes its token alone, so it
   // takes a token once the other step has taken the token after it.
   ProcedureStep procedures;
-  bool inside = false;  // no nesting count: the first ")" ends it
+  StructuredVariableStep structured;
   Token* before = nullptr;
   for (Token* tok = t.First(); tok; before = tok, tok = tok->next()) {
-    if (tok->Kind == PBSC_Other) {
-      if (passtext::IsChar(tok->Text, '(')) inside = true;
-      else if (passtext::IsChar(tok->Text, ')')) inside = false;
-    } else if (tok->Kind == PBSC_NewLine) {
-      inside = false;
-    } else if (tok->Kind == PBSC_Identifier && passtext::IsOther(before, ".") && !IsTypeLetter(tok->Text)) {
-      Tokens::Empty(*before);
-      if (inside) Tokens::ClearText(*tok);
-      else tok->Text = " = new " + tok->Text + "()";
-    }
+    structured.At(tok);
     if (before) procedures.At(before);
   }
   if (before) procedures.At(before);
   t.ReturnTo(t.Last());
+}
+
+void StructuredVariableStep::At(Token* tok) {
+  if (tok->Kind == PBSC_Other) {
+    if (passtext::IsChar(tok->Text, '(')) inside = true;
+    else if (passtext::IsChar(tok->Text, ')')) inside = false;
+    return;
+  }
+  if (tok->Kind == PBSC_NewLine) {
+    inside = false;
+    return;
+  }
+  Token* before = tok->prev();
+  if (tok->Kind != PBSC_Identifier || !passtext::IsOther(before, ".") || passtext::IsTypeLetter(tok->Text)) return;
+  Tokens::Empty(*before);
+  if (inside) Tokens::ClearText(*tok);
+  else tok->Text = " = new " + tok->Text + "()";
 }
 
 void DebugStep::At(Token* tok) {

@@ -19,6 +19,13 @@ void RemoveAddressOperators(Tokens& tokens);
 // Comments outside raw JavaScript blocks become JavaScript line comments.
 void ConvertComments(Tokens& tokens);
 
+// StructuredVariables at tok: a name after a "." (no type letter) becomes " = new Name()", or
+// goes inside "(...)"; the "." before it is emptied.
+struct StructuredVariableStep {
+  bool inside = false;  // no nesting count: the first ")" ends it
+  void At(Token* tok);
+};
+
 // The last three passes a token at a time, for a walk that takes them with others; each
 // pass is its step on every token in list order.
 // Debug: at a line end or comment, the token before it may change; End closes a Debug
