@@ -137,47 +137,39 @@ void CollectDeclaration(Tokens& t, Declared& declared);
 
 // The lengths and first letters of the command words of a pass (lower case, a to z first,
 // shorter than 32), as passtext::WordShapes tells them, with a test of a token by a single
-// look in a table: a walk asks it of every identifier and the token after it.
+// look in a table: a walk asks it of every identifier.
 class CommandShapes {
  public:
-  // What Flags tells of a token.
-  static constexpr unsigned kShape = 1;  // its text may be a command word
-  static constexpr unsigned kOpen = 2;   // its text may be "("
-
   constexpr CommandShapes(std::initializer_list<std::string_view> words) : words_(words) {
     uint32_t byLength[32] = {};
     for (std::string_view w : words) byLength[w.size()] |= uint32_t{1} << (w[0] - 'a');
     for (size_t n = 0; n <= passtext::kShortText; ++n)
       for (unsigned c = 0; c < 256; ++c) {
         const unsigned letter = (c | 0x20u) - unsigned{'a'};
-        if (letter < 26 && (byLength[n] >> letter & 1)) flags_[n * 256 + c] |= kShape;
+        shape_[n * 256 + c] = letter < 26 && (byLength[n] >> letter & 1);
       }
-    flags_[1 * 256 + '('] |= kOpen;
-    for (size_t n = 0; n < 32; ++n)
-      if (byLength[n] != 0) flags_[kApart + n] |= kShape;
-    flags_[kApart + 1] |= kOpen;  // a text of one character held on the heap is not read
+    for (size_t n = 0; n < 32; ++n) shape_[kApart + n] = byLength[n] != 0;
   }
   const passtext::WordShapes& Words() const { return words_; }
 
-  // kShape when the text of tok may be a command word, as words_ tells it (a long text by its
-  // length, a short one by its length and first letter), and kOpen when it may be "(". A
-  // text that lies apart is not read: for one held on the heap the length alone decides.
-  [[gnu::always_inline]] unsigned Flags(const Token* tok) const {
+  // True when the text of tok may be a command word, as words_ tells it: a long text by its
+  // length, a short one by its length and first letter. A text that lies apart is not read:
+  // for one held on the heap the length alone decides.
+  [[gnu::always_inline]] bool MayBe(const Token* tok) const {
     const TokenText& text = tok->Text;
     const size_t n = text.size();
     const char first = *(text.in_place() ? text.data() : "");
-    const size_t at = n > passtext::kShortText || !text.in_place() ? kApart + (n < 32 ? n : 0)
-                                                                   : n * 256 + static_cast<unsigned char>(first);
-    return flags_[at];
+    return shape_[n > passtext::kShortText || !text.in_place() ? kApart + (n < 32 ? n : 0)
+                                                               : n * 256 + static_cast<unsigned char>(first)];
   }
 
  private:
-  // The flags of a short text held in place, by its length and first character; then those of
-  // a text by its length alone (a text of 32 characters or more as one of none).
+  // The shapes of a short text held in place, by its length and first character; then those
+  // of a text by its length alone (a text of 32 characters or more as one of none).
   static constexpr size_t kApart = (passtext::kShortText + 1) * 256;
 
   passtext::WordShapes words_;
-  uint8_t flags_[kApart + 32] = {};
+  bool shape_[kApart + 32] = {};
 };
 
 // Collects every declaration made with keyword ("newlist", "newmap", one of the command
@@ -188,46 +180,42 @@ class CommandShapes {
 // commands it later finds among these are all those a walk would find. Every identifier for
 // which access(token) holds, as the collecting leaves it, goes into accesses, in order: the
 // tokens that may begin an element access once every name is known (seen with their texts,
-// which no access but a token's own changes while it may still begin one). access holds only
-// for an identifier that a "(" follows.
+// which no access but a token's own changes while it may still begin one).
 template <class Command, class Access>
 void CollectDeclarations(Tokens& t, std::string_view keyword, Declared& declared, Command command,
                          const CommandShapes& commandShapes, std::vector<Token*>& commands, Access access,
                          std::vector<passtext::Sighting>& accesses) {
   const passtext::WordShapes& words = commandShapes.Words();
-  // An identifier only: no other token is a command or begins an access. (Inline: it runs
-  // for every identifier that may matter.)
-  auto note = [&](Token* tok) __attribute__((always_inline)) {
+  // An identifier only: no other token is a command or begins an access; accessed tells
+  // whether access holds for it. (Inline: it runs for every identifier that may matter.)
+  auto note = [&](Token* tok, bool accessed) __attribute__((always_inline)) {
     // A long text, which lies apart, is told later, when it can be read ahead.
     const size_t n = tok->Text.size();
     // A command word has a command's shape: most texts fail that test without a call.
     if (n > passtext::kShortText ? words.HasLength(n) : words.MayBe(tok->Text) && !command(tok->Text).empty())
       commands.push_back(tok);
-    if (access(tok)) accesses.push_back(passtext::Sight(tok));
+    if (accessed) accesses.push_back(passtext::Sight(tok));
   };
   // The walk keeps its place in a register and sets the cursor only for a declaration; it
   // ends on the last token, as a walk by StepForward does. An identifier matters only with a
-  // command word's shape (which the keyword has) or a "(" after it.
+  // command word's shape (which the keyword has) or where access holds.
   for (Token* tok = t.First(); tok;) {
     Token* next = tok->next();
     if (tok->Kind != PBSC_Identifier) {
       tok = next;
       continue;
     }
-    const bool shape = commandShapes.Flags(tok) & CommandShapes::kShape;
-    if (!shape && !(next && (commandShapes.Flags(next) & CommandShapes::kOpen))) {
-      tok = next;
-      continue;
-    }
-    if (!IsWord(tok->Text, keyword)) {
-      note(tok);
+    const bool shape = commandShapes.MayBe(tok);
+    const bool accessed = access(tok);
+    if (!shape || !IsWord(tok->Text, keyword)) {
+      if (shape || accessed) note(tok, accessed);
       tok = next;
       continue;
     }
     t.ReturnTo(tok);
     CollectDeclaration(t, declared);
     for (Token* passed = tok;; passed = passed->next()) {
-      if (passed->Kind == PBSC_Identifier) note(passed);
+      if (passed->Kind == PBSC_Identifier) note(passed, access(passed));
       if (passed == t.Current()) break;
     }
     tok = t.Current()->next();
