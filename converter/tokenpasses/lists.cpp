@@ -1,10 +1,6 @@
 #include "converter/tokenpasses/lists.h"
 
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
-
-#include "common/text.h"
 
 namespace tavlen {
 
@@ -36,7 +32,7 @@ Value ValueAfter(const Token* eq) {
   return Value::Single;
 }
 
-Token* CloseStatement(Tokens& t, Token* after, const std::string& text) {
+Token* CloseStatement(Tokens& t, Token* after, std::string_view text) {
   t.ReturnTo(after);
   while (StepWithin(t)) {
   }
@@ -71,16 +67,25 @@ bool StepClear(Tokens& t, int times) {
 }
 
 void DropDeclarationTail(Tokens& t) {
-  if (t.NextTokenIs(".")) {
+  auto nextIs = [&t](char c) {
+    const Token* next = t.NextToken();
+    return next && passtext::IsChar(next->Text, c);
+  };
+  if (nextIs('.')) {
     t.StepForward();
     t.DeleteKeepNext();
   }
-  for (int i = 0; i < 6; ++i) t.DropEmptyNextToken();
-  if (t.NextTokenIs("(")) {
+  // Up to six empty tokens go; the first that is not empty ends the run.
+  for (int i = 0; i < 6; ++i) {
+    const Token* next = t.NextToken();
+    if (!next || !next->Text.empty()) break;
+    t.DropEmptyNextToken();
+  }
+  if (nextIs('(')) {
     t.StepForward();
     t.Delete();
   }
-  if (t.NextTokenIs(")")) {
+  if (nextIs(')')) {
     t.StepForward();
     t.Delete();
   }
@@ -148,7 +153,7 @@ Token* ConvertAccess(Tokens& t, const Lists& lists, Token* tok) {
   StepEmpty(t, 3);
   if (value == Value::Single) {
     Token* v = t.StepForward();
-    eq->Text = ".setData(" + v->Text + ")";
+    eq->Text = Joined{".setData(", v->Text, ")"}.View();
     Tokens::Empty(*v);
     return nullptr;
   }
@@ -185,16 +190,16 @@ bool FlagsFollow(const Token* argument) {
   return t && t->Kind == PBSC_Other && t->Text == ",";
 }
 
-// The command's argument with its element read removed: the list's name.
-std::string ArgumentName(const Token* argument) { return ReplaceString(argument->Text, ".getData()", ""); }
+// Appends the command's argument with its element read removed: the list's name.
+Joined& AppendName(Joined& text, const Token* argument) { return text.AppendReplaced(argument->Text, ".getData()", ""); }
 
 // The list command that text names, in lower case; "" for none. The length picks the
 // one or two commands it can be.
-constexpr passtext::WordShapes kListCommandShapes = {
+constexpr CommandShapes kListCommandShapes = {
     "newlist",     "addelement",    "listsize",        "clearlist",   "listindex",     "firstelement", "nextelement",
     "previouselement", "lastelement", "deleteelement", "csort.randomizelist", "selectelement", "foreach"};
 std::string_view ListCommand(std::string_view text) {
-  if (!kListCommandShapes.MayBe(text)) return {};
+  if (!kListCommandShapes.Words().MayBe(text)) return {};
   std::string_view a, b;
   switch (text.size()) {
     case 7: a = "newlist", b = "foreach"; break;
@@ -213,8 +218,8 @@ std::string_view ListCommand(std::string_view text) {
   return {};
 }
 
-// One command statement: tok names the command word (in lower case); the cursor is on tok
-// and stays on the last token the statement handled.
+// One command statement: tok names the command word (in lower case, one that ListCommand
+// gives); the cursor is on tok and stays on the last token the statement handled.
 void ConvertStatement(Tokens& t, const Lists& lists, Token* tok, std::string_view word) {
   if (word == "newlist") {
     Tokens::Empty(*tok);
@@ -227,33 +232,36 @@ void ConvertStatement(Tokens& t, const Lists& lists, Token* tok, std::string_vie
     if (!StepEmpty(t)) return;
     Token* argument = StepWithin(t);
     if (!argument) return;
-    const std::string a = ArgumentName(argument);
-    const std::string s = lists.StructureOf(a);
-    if (!s.empty() && s != kNoStruct) argument->Text = a + ".AddElement(new " + s + ")";
-    else argument->Text = a + ".AddElement()";
-    StepEmpty(t, 3);
-  } else if (word == "listsize" || word == "clearlist" || word == "listindex" || word == "firstelement" ||
-             word == "nextelement" || word == "previouselement" || word == "lastelement" ||
-             word == "deleteelement" || word == "csort.randomizelist" || word == "selectelement") {
-    const std::string k = tok->Text;
-    Tokens::Empty(*tok);
-    if (!StepEmpty(t)) return;
-    Token* argument = StepWithin(t);
-    if (!argument) return;
-    const std::string a = ArgumentName(argument);
-    if (word == "csort.randomizelist") argument->Text = k + "(" + a + ")";
-    else if (word == "selectelement" || (word == "deleteelement" && FlagsFollow(argument)))
-      argument->Text = a + "." + k + "(";
-    else argument->Text = a + "." + k + "()";
+    Joined text;
+    const std::string& s = lists.StructureOf(AppendName(text, argument).View());
+    if (!s.empty() && s != kNoStruct) text.Append(".AddElement(new ").Append(s).Append(")");
+    else text.Append(".AddElement()");
+    argument->Text = text.View();
     StepEmpty(t, 3);
   } else if (word == "foreach") {
     Tokens::Empty(*tok);
     Token* argument = StepWithin(t);
     if (!argument) return;
-    const std::string a = ArgumentName(argument);
-    argument->Text = a + ".ForEach_Init();\nwhile (" + a + ".ForEach()) {\n";
+    Joined a;
+    AppendName(a, argument);
+    argument->Text = Joined{a.View(), ".ForEach_Init();\nwhile (", a.View(), ".ForEach()) {\n"}.View();
     argument->Kind = PBSC_Other;
     StepEmpty(t, 2);
+  } else {  // listsize, clearlist, listindex, the element moves, deleteelement, csort.randomizelist, selectelement
+    const Joined k{tok->Text};
+    Tokens::Empty(*tok);
+    if (!StepEmpty(t)) return;
+    Token* argument = StepWithin(t);
+    if (!argument) return;
+    Joined text;
+    if (word == "csort.randomizelist") {
+      AppendName(text.Append(k.View()).Append("("), argument).Append(")");
+    } else {
+      const bool open = word == "selectelement" || (word == "deleteelement" && FlagsFollow(argument));
+      AppendName(text, argument).Append(".").Append(k.View()).Append(open ? "(" : "()");
+    }
+    argument->Text = text.View();
+    StepEmpty(t, 3);
   }
 }
 

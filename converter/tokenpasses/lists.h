@@ -4,7 +4,9 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "converter/tokenpasses/passtext.h"
@@ -32,7 +34,46 @@ Value ValueAfter(const Token* eq);
 // Puts a new token with text before the end of the statement that after belongs to (its
 // line end or comment, or the end of the tokens) and makes after current again; returns the
 // new token.
-Token* CloseStatement(Tokens& t, Token* after, const std::string& text);
+Token* CloseStatement(Tokens& t, Token* after, std::string_view text);
+
+// A text joined from pieces, to become a token's text: it is held apart from the pieces, so
+// that they may view the very texts it replaces, and on the stack while it is short.
+class Joined {
+ public:
+  Joined() = default;
+  Joined(std::initializer_list<std::string_view> pieces) {
+    for (std::string_view piece : pieces) Append(piece);
+  }
+  Joined(const Joined&) = delete;
+  Joined& operator=(const Joined&) = delete;
+
+  Joined& Append(std::string_view piece) {
+    if (large_.empty() && size_ + piece.size() <= sizeof small_) {
+      if (!piece.empty()) std::memcpy(small_ + size_, piece.data(), piece.size());  // an empty view may be null
+      size_ += piece.size();
+      return *this;
+    }
+    if (large_.empty()) large_.assign(small_, size_);
+    large_.append(piece);
+    return *this;
+  }
+  // text with every what (not empty) in it replaced by with, as ReplaceString gives it.
+  Joined& AppendReplaced(std::string_view text, std::string_view what, std::string_view with) {
+    for (size_t from = 0;;) {
+      const size_t hit = text.find(what, from);
+      if (hit == std::string_view::npos) return Append(text.substr(from));
+      Append(text.substr(from, hit - from));
+      Append(with);
+      from = hit + what.size();
+    }
+  }
+  std::string_view View() const { return large_.empty() ? std::string_view(small_, size_) : std::string_view(large_); }
+
+ private:
+  char small_[120];
+  size_t size_ = 0;    // of the text in small_
+  std::string large_;  // the text once it outgrew small_
+};
 
 using passtext::IsKeyword;  // the keyword is given in lower case
 using passtext::IsWord;
@@ -94,45 +135,90 @@ struct Declared {
 // tokens are emptied. The cursor ends on the last token it took.
 void CollectDeclaration(Tokens& t, Declared& declared);
 
-// Collects every declaration made with keyword ("newlist", "newmap") and empties the type
-// that follows the name, so the name is followed directly by the line end. Every identifier
-// for which command (text to command word, "" for none) gives a word goes into commands, in
-// order, with identifiers of a long text of a command word's length (commandShapes). The pass
-// changes no token into a command afterwards, so the commands it later finds among these are
-// all those a walk would find. Every identifier for which access(token)
-// holds, as the collecting leaves it, goes into accesses, in order: the tokens that may begin
-// an element access once every name is known (seen with their texts, which no access but a
-// token's own changes while it may still begin one).
+// The lengths and first letters of the command words of a pass (lower case, a to z first,
+// shorter than 32), as passtext::WordShapes tells them, with a test of a token by a single
+// look in a table: a walk asks it of every identifier.
+class CommandShapes {
+ public:
+  constexpr CommandShapes(std::initializer_list<std::string_view> words) : words_(words) {
+    uint32_t byLength[32] = {};
+    for (std::string_view w : words) byLength[w.size()] |= uint32_t{1} << (w[0] - 'a');
+    for (size_t n = 0; n <= passtext::kShortText; ++n)
+      for (unsigned c = 0; c < 256; ++c) {
+        const unsigned letter = (c | 0x20u) - unsigned{'a'};
+        shape_[n * 256 + c] = letter < 26 && (byLength[n] >> letter & 1);
+      }
+    for (size_t n = 0; n < 32; ++n) shape_[kApart + n] = byLength[n] != 0;
+  }
+  const passtext::WordShapes& Words() const { return words_; }
+
+  // True when the text of tok may be a command word, as words_ tells it: a long text by its
+  // length, a short one by its length and first letter. A text that lies apart is not read:
+  // for one held on the heap the length alone decides.
+  [[gnu::always_inline]] bool MayBe(const Token* tok) const {
+    const TokenText& text = tok->Text;
+    const size_t n = text.size();
+    const char first = *(text.in_place() ? text.data() : "");
+    return shape_[n > passtext::kShortText || !text.in_place() ? kApart + (n < 32 ? n : 0)
+                                                               : n * 256 + static_cast<unsigned char>(first)];
+  }
+
+ private:
+  // The shapes of a short text held in place, by its length and first character; then those
+  // of a text by its length alone (a text of 32 characters or more as one of none).
+  static constexpr size_t kApart = (passtext::kShortText + 1) * 256;
+
+  passtext::WordShapes words_;
+  bool shape_[kApart + 32] = {};
+};
+
+// Collects every declaration made with keyword ("newlist", "newmap", one of the command
+// words) and empties the type that follows the name, so the name is followed directly by the
+// line end. Every identifier for which command (text to command word, "" for none) gives a
+// word goes into commands, in order, with identifiers of a long text of a command word's
+// length (commandShapes). The pass changes no token into a command afterwards, so the
+// commands it later finds among these are all those a walk would find. Every identifier for
+// which access(token) holds, as the collecting leaves it, goes into accesses, in order: the
+// tokens that may begin an element access once every name is known (seen with their texts,
+// which no access but a token's own changes while it may still begin one).
 template <class Command, class Access>
 void CollectDeclarations(Tokens& t, std::string_view keyword, Declared& declared, Command command,
-                         const passtext::WordShapes& commandShapes, std::vector<Token*>& commands, Access access,
+                         const CommandShapes& commandShapes, std::vector<Token*>& commands, Access access,
                          std::vector<passtext::Sighting>& accesses) {
-  // An identifier only: no other token is a command or begins an access. (Inline: it runs
-  // for every identifier.)
-  auto note = [&](Token* tok) __attribute__((always_inline)) {
+  const passtext::WordShapes& words = commandShapes.Words();
+  // An identifier only: no other token is a command or begins an access; accessed tells
+  // whether access holds for it. (Inline: it runs for every identifier that may matter.)
+  auto note = [&](Token* tok, bool accessed) __attribute__((always_inline)) {
     // A long text, which lies apart, is told later, when it can be read ahead.
     const size_t n = tok->Text.size();
     // A command word has a command's shape: most texts fail that test without a call.
-    if (n > passtext::kShortText ? commandShapes.HasLength(n)
-                                 : commandShapes.MayBe(tok->Text) && !command(tok->Text).empty())
+    if (n > passtext::kShortText ? words.HasLength(n) : words.MayBe(tok->Text) && !command(tok->Text).empty())
       commands.push_back(tok);
-    if (access(tok)) accesses.push_back(passtext::Sight(tok));
+    if (accessed) accesses.push_back(passtext::Sight(tok));
   };
   // The walk keeps its place in a register and sets the cursor only for a declaration; it
-  // ends on the last token, as a walk by StepForward does.
-  for (Token* tok = t.First(); tok; tok = tok->next()) {
-    if (tok->Kind != PBSC_Identifier) continue;
-    if (!IsWord(tok->Text, keyword)) {
-      note(tok);
+  // ends on the last token, as a walk by StepForward does. An identifier matters only with a
+  // command word's shape (which the keyword has) or where access holds.
+  for (Token* tok = t.First(); tok;) {
+    Token* next = tok->next();
+    if (tok->Kind != PBSC_Identifier) {
+      tok = next;
+      continue;
+    }
+    const bool shape = commandShapes.MayBe(tok);
+    const bool accessed = access(tok);
+    if (!shape || !IsWord(tok->Text, keyword)) {
+      if (shape || accessed) note(tok, accessed);
+      tok = next;
       continue;
     }
     t.ReturnTo(tok);
     CollectDeclaration(t, declared);
     for (Token* passed = tok;; passed = passed->next()) {
-      if (passed->Kind == PBSC_Identifier) note(passed);
+      if (passed->Kind == PBSC_Identifier) note(passed, access(passed));
       if (passed == t.Current()) break;
     }
-    tok = t.Current();
+    tok = t.Current()->next();
   }
   t.ReturnTo(t.Last());
 }

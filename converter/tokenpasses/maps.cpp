@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "common/text.h"
 #include "converter/tokenpasses/lists.h"
 
 namespace tavlen {
@@ -19,8 +18,8 @@ using Maps = Declared;
 Token* MatchingClose(Token* open) {
   int depth = 0;
   for (Token* n = open->next(); n && !EndsStatement(n); n = n->next()) {
-    if (n->Text == "(") ++depth;
-    else if (n->Text == ")" && depth-- == 0) return n;
+    if (passtext::IsChar(n->Text, '(')) ++depth;
+    else if (passtext::IsChar(n->Text, ')') && depth-- == 0) return n;
   }
   return nullptr;
 }
@@ -34,10 +33,10 @@ Token* MatchingClose(Token* open) {
 
 // The value after eq (the cursor on eq) becomes call's argument: a single
 // token takes the call around its text, a longer value is closed with ")" at the statement's end.
-void AssignValue(Tokens& t, Token* eq, Value value, const std::string& call) {
+void AssignValue(Tokens& t, Token* eq, Value value, std::string_view call) {
   if (value == Value::Single) {
     Token* v = t.StepForward();
-    v->Text = call + v->Text + ")";
+    v->Text = Joined{call, v->Text, ")"}.View();
   } else {
     eq->Text = call;
     CloseStatement(t, eq, ")");
@@ -52,41 +51,40 @@ void ConvertAccess(Tokens& t, Token* tok) {
   Token* open = tok->next();
   Token* close = MatchingClose(open);
   if (!close) return;
-  const std::string n = tok->Text;
   Token* eq = close->next();
   Value value = Value::None;
   if (eq && eq->Text == "=" && StartsStatement(tok)) value = ValueAfter(eq);
 
   if (close == open->next()) {  // the current element
     if (value == Value::None) {
-      tok->Text = n + ".getData()";
+      tok->Text += ".getData()";
       StepClear(t, 2);
       return;
     }
-    const std::string call = n + ".setData(";
+    const Joined call{tok->Text, ".setData("};
     Tokens::ClearText(*tok);
     StepClear(t, 3);
-    AssignValue(t, eq, value, call);
+    AssignValue(t, eq, value, call.View());
     return;
   }
 
   if (close == open->next()->next()) {  // a key of one token
-    const std::string key = open->next()->Text;
+    const std::string_view key = open->next()->Text;
     if (value == Value::None) {
-      tok->Text = n + ".getData2(" + key + ")";
+      tok->Text = Joined{tok->Text, ".getData2(", key, ")"}.View();
       StepClear(t, 3);
       return;
     }
-    const std::string call = ".setData2(" + key + ", ";
+    const Joined call{".setData2(", key, ", "};
     StepClear(t, 4);
-    AssignValue(t, eq, value, call);
+    AssignValue(t, eq, value, call.View());
     return;
   }
 
   // A key of several tokens stays in place as the call's argument, so that the later
   // passes still convert it (operators, nested accesses, calls); the walk goes on into it.
   if (value == Value::None) {
-    tok->Text = n + ".getData2(";
+    tok->Text += ".getData2(";
     Tokens::ClearText(*open);
     return;
   }
@@ -106,10 +104,10 @@ void ConvertAccesses(Tokens& t, const Maps& maps, const std::vector<Token*>& acc
 }
 
 // The map command that text names, in lower case; "" for none.
-constexpr passtext::WordShapes kMapCommandShapes = {"newmap", "cmap.addmapelement", "cmap.findmapelement",
+constexpr CommandShapes kMapCommandShapes = {"newmap", "cmap.addmapelement", "cmap.findmapelement",
                                                     "cmap.mapkey", "cmap.mapsize"};
 std::string_view MapCommand(std::string_view text) {
-  if (!kMapCommandShapes.MayBe(text)) return {};
+  if (!kMapCommandShapes.Words().MayBe(text)) return {};
   // Each command has a length of its own.
   std::string_view command;
   switch (text.size()) {
@@ -132,23 +130,26 @@ void ConvertStatement(Tokens& t, const Maps& maps, Token* tok, std::string_view 
     if (!name) return;
     const std::string& s = maps.StructureOf(name->Text);
     if (s == kNoStruct || s.empty()) name->Text += " = new cMap(); ";
-    else name->Text += " = new cMap(" + s + "); ";
+    else name->Text = Joined{name->Text, " = new cMap(", s, "); "}.View();
     DropDeclarationTail(t);
   } else if (word == "cmap.addmapelement" || word == "cmap.findmapelement") {
-    std::string m = ReplaceString(tok->Text, "cMap.", "");
+    Joined m;
+    m.AppendReplaced(tok->Text, "cMap.", "");
     Tokens::ClearText(*tok);
     Token* open = StepWithin(t);
     if (!open) return;
-    m += open->Text;
+    m.Append(open->Text);
     Tokens::ClearText(*open);
     if (!StepWithin(t)) return;
     if (t.NextTokenIs(")")) {
       t.StepForward();
-      m += ")";
+      m.Append(")");
       Tokens::ClearText(*t.Current());
     }
     Token* argument = t.Current();
-    argument->Text = ReplaceString(argument->Text, ".getData()", "") + "." + m;
+    Joined text;
+    text.AppendReplaced(argument->Text, ".getData()", "").Append(".").Append(m.View());
+    argument->Text = text.View();
     // The separator after the map argument goes; the key and the call's ")" stay.
     Token* reached = nullptr;
     for (int i = 0; i < 3; ++i) {
@@ -157,12 +158,15 @@ void ConvertStatement(Tokens& t, const Maps& maps, Token* tok, std::string_view 
     }
     if (reached && reached->Text != ")") Tokens::ClearText(*reached);
   } else if (word == "cmap.mapkey" || word == "cmap.mapsize") {
-    const std::string m = ReplaceString(tok->Text, "cMap.", "");
+    Joined with;
+    with.Append(".").AppendReplaced(tok->Text, "cMap.", "").Append("()");
     Tokens::ClearText(*tok);
     if (!StepClear(t)) return;
     Token* argument = StepWithin(t);
     if (!argument) return;
-    argument->Text = ReplaceString(argument->Text, ".getData()", "." + m + "()");
+    Joined text;
+    text.AppendReplaced(argument->Text, ".getData()", with.View());
+    argument->Text = text.View();
     StepClear(t, 3);
   }
 }

@@ -72,6 +72,26 @@ TEST(LinkedLists, SummaryForms) {
   for (const Case& c : cases) EXPECT_EQ(Lists(declarations + c.source), declared + c.expected) << c.source;
 }
 
+// A rewritten text longer than the room a statement joins it in on the stack comes out whole.
+TEST(LinkedLists, LongNamesAreJoinedWhole) {
+  // J for texts that are no literals.
+  auto j = [](std::initializer_list<std::string> texts) {
+    std::string out;
+    for (const std::string& text : texts) out += text + " ";
+    return out;
+  };
+  const std::string n(130, 'q');
+  const std::string declarations = "NewList " + n + ".Point()\n";
+  const std::string declared = j({"", n + " = new cLinkedList() ", "\n"});
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"AddElement(" + n + "())", j({"", "", n + ".AddElement(new Point)", "", "", ""})},
+      {"ForEach " + n + "()", j({"", n + ".ForEach_Init();\nwhile (" + n + ".ForEach()) {\n", "", ""})},
+      {"RandomizeList(" + n + "())", j({"", "", "cSort.RandomizeList(" + n + ")", "", "", ""})},
+      {n + "() = p", j({n, "", "", ".setData(p)", ""})},
+  };
+  for (const auto& [source, expected] : cases) EXPECT_EQ(Lists(declarations + source), declared + expected) << source;
+}
+
 TEST(LinkedLists, Declarations) {
   const Case cases[] = {
       // Both forms of a basic type; the emptied tokens go so the name meets the line end.

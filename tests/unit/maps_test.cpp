@@ -46,6 +46,29 @@ TEST(Maps, SummaryForms) {
   for (const Case& c : cases) EXPECT_EQ(Maps(kDeclarations + c.source), kDeclared + c.expected) << c.source;
 }
 
+// A rewritten text longer than the room an access or a statement joins it in on the stack
+// comes out whole.
+TEST(Maps, LongNamesAndKeysAreJoinedWhole) {
+  // J for texts that are no literals.
+  auto j = [](std::initializer_list<std::string> texts) {
+    std::string out;
+    for (const std::string& text : texts) out += text + " ";
+    return out;
+  };
+  const std::string n(130, 'q');
+  const std::string k = "\"" + std::string(130, 'k') + "\"";
+  const std::string declarations = "NewMap " + n + ".Point()\n";
+  const std::string declared = j({"", n + " = new cMap(Point); ", "\n"});
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"x = " + n + "(" + k + ")", j({"x", "=", n + ".getData2(" + k + ")", "", "", ""})},
+      {n + "(" + k + ") = " + k, j({n, "", "", "", "", ".setData2(" + k + ", " + k + ")"})},
+      {n + "() = x + 1", j({"", "", "", n + ".setData(", "x", "+", "1", ")"})},
+      {"x = MapKey(" + n + "())", j({"x", "=", "", "", n + ".MapKey()", "", "", ""})},
+      {"FindMapElement(" + n + "(), key)", j({"", "", n + ".FindMapElement(", "", "", "", "key", ")"})},
+  };
+  for (const auto& [source, expected] : cases) EXPECT_EQ(Maps(declarations + source), declared + expected) << source;
+}
+
 TEST(Maps, Declarations) {
   const Case cases[] = {
       {"NewMap m()\n", J({"", "m = new cMap(); ", "\n"})},
