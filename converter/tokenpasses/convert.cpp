@@ -475,62 +475,14 @@ void KeywordsAndOperators(Tokens& t) {
   while (Token* tok = t.StepForward()) KeywordOrOperatorAt(tok);
 }
 
-namespace {
-
-// DebugStep, with one buffer for the texts it joins, and inline: it takes every token of a
-// Debug statement.
-struct DebugCalls {
-  bool open = false;  // inside a Debug statement
-  std::string joined;
-  void At(Token* tok) {
-    if (tok->Kind == PBSC_Identifier && passtext::IsWord(tok->Text, "debug")) {
-      open = true;
-      joined.assign("cDebugger.");
-      joined += tok->Text.view();
-      joined += " (";
-      tok->Text = joined;
-    } else if (open && tok->Kind == PBSC_Comment) {
-      open = false;
-      if (tok->prev()) tok->prev()->Text += ") ";
-    } else if (open && tok->Kind == PBSC_NewLine) {
-      if (tok->prev()) tok->prev()->Text += ")";
-      open = false;
-    }
-  }
-  void End(Tokens& t) {
-    // A Debug statement on the last line, with no line end after it, is closed as well.
-    if (open && t.Last()) t.Last()->Text += ")";
-    open = false;
-  }
-};
-
-// CommentStep, with one buffer for the texts it joins: a comment then costs the new block of
-// its own text alone, not also the temporary texts of a join.
-struct CommentsAt {
-  bool raw = false;  // inside a raw JavaScript block
-  std::string joined;
-  void At(Token* tok) {
-    if (tok->Kind == PBSC_Identifier) {
-      if (passtext::IsWord(tok->Text, "tvl_converter_begin_raw")) raw = true;
-      else if (passtext::IsWord(tok->Text, "tvl_converter_end_raw")) raw = false;
-    } else if (tok->Kind == PBSC_Comment && !raw) {
-      joined.assign("// ");
-      joined += tok->Text.view();
-      tok->Text = joined;
-    }
-  }
-};
-
-}  // namespace
-
 void DebugAddressesCommentsAndKeywords(Tokens& t) {
   // Debug leads: on a line end or comment it changes the token before it, so a token is done
   // with once Debug has taken the token after it. The comment and keyword steps then take it.
   // The address step goes last, over the "@" tokens the walk found: it and the comment and
   // keyword steps neither read nor make a text that the other changes, so their order does
   // not matter, and Debug makes no "@".
-  DebugCalls debug;
-  CommentsAt comments;
+  DebugStep debug;
+  CommentStep comments;
   // A step is given only the tokens of its kinds, and of its words' lengths.
   auto text_steps = [&](Token* tok) {
     switch (tok->Kind) {

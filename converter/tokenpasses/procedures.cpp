@@ -160,19 +160,6 @@ void StructuredVariableStep::At(Token* tok) {
   else tok->Text = " = new " + tok->Text + "()";
 }
 
-void DebugStep::At(Token* tok) {
-  if (tok->Kind == PBSC_Identifier && passtext::IsWord(tok->Text, "debug")) {
-    open = true;
-    tok->Text = "cDebugger." + tok->Text + " (";
-  } else if (open && tok->Kind == PBSC_Comment) {
-    open = false;
-    if (tok->prev()) tok->prev()->Text += ") ";
-  } else if (open && tok->Kind == PBSC_NewLine) {
-    if (tok->prev()) tok->prev()->Text += ")";
-    open = false;
-  }
-}
-
 void DebugStep::End(Tokens& t) {
   // A Debug statement on the last line, with no line end after it, is closed as well.
   if (open && t.Last()) t.Last()->Text += ")";
@@ -195,15 +182,6 @@ Token* RemoveAddressAt(Token* tok, int& steps) {
   Tokens::ClearText(*open);
   --steps;  // the walk goes on from the "(", as it stepped back to it
   return open;
-}
-
-void CommentStep::At(Token* tok) {
-  if (tok->Kind == PBSC_Identifier) {
-    if (passtext::IsWord(tok->Text, "tvl_converter_begin_raw")) raw = true;
-    else if (passtext::IsWord(tok->Text, "tvl_converter_end_raw")) raw = false;
-  } else if (tok->Kind == PBSC_Comment && !raw) {
-    tok->Text = "// " + tok->Text;
-  }
 }
 
 void ConvertDebug(Tokens& t) {

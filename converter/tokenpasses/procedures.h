@@ -3,6 +3,9 @@
 // start and rewrites token texts in place.
 #pragma once
 
+#include <string>
+
+#include "converter/tokenpasses/passtext.h"
 #include "converter/tokens.h"
 
 namespace tavlen {
@@ -32,15 +35,42 @@ struct StructuredVariableStep {
 // statement that the list ends in.
 struct DebugStep {
   bool open = false;  // inside a Debug statement
-  void At(Token* tok);
+  std::string joined;  // one buffer for the texts it joins; inline: it takes every token of a statement
+  void At(Token* tok) {
+    if (tok->Kind == PBSC_Identifier && passtext::IsWord(tok->Text, "debug")) {
+      open = true;
+      joined.assign("cDebugger.");
+      joined += tok->Text.view();
+      joined += " (";
+      tok->Text = joined;
+    } else if (open && tok->Kind == PBSC_Comment) {
+      open = false;
+      if (tok->prev()) tok->prev()->Text += ") ";
+    } else if (open && tok->Kind == PBSC_NewLine) {
+      if (tok->prev()) tok->prev()->Text += ")";
+      open = false;
+    }
+  }
   void End(Tokens& t);
 };
 // The address operator at tok: reads and may clear the texts of tok and the three tokens
 // after it. Gives the token the walk goes on after, steps tokens after tok.
 Token* RemoveAddressAt(Token* tok, int& steps);
+// A comment then costs the new block of its own text alone, not also the temporary texts of a
+// join.
 struct CommentStep {
   bool raw = false;  // inside a raw JavaScript block
-  void At(Token* tok);
+  std::string joined;
+  void At(Token* tok) {
+    if (tok->Kind == PBSC_Identifier) {
+      if (passtext::IsWord(tok->Text, "tvl_converter_begin_raw")) raw = true;
+      else if (passtext::IsWord(tok->Text, "tvl_converter_end_raw")) raw = false;
+    } else if (tok->Kind == PBSC_Comment && !raw) {
+      joined.assign("// ");
+      joined += tok->Text.view();
+      tok->Text = joined;
+    }
+  }
 };
 
 }  // namespace tavlen
