@@ -112,9 +112,10 @@ std::string ResolveIncludes(Run& run, std::string&& code) {
     int Line;
   };
   static const std::string kNothing;
-  // CR LF reads as LF.
-  scan::DropCrBeforeLf(code);
-  const std::string_view text = code;
+  // CR LF reads as LF: the pass reads a copy without those CRs, and the result is written over
+  // code's own storage, which it fits as a rule.
+  const std::unique_ptr<char[]> copy(new char[code.size() + 16]);
+  const std::string_view text(copy.get(), scan::CopyDroppingCrBeforeLf(copy.get(), code));
   std::vector<Include> includes;
   std::unordered_map<std::string, std::string> texts;  // path -> text, for this pass only
   const std::string folder = IncludeFolder(run);
@@ -152,8 +153,7 @@ std::string ResolveIncludes(Run& run, std::string&& code) {
   size_t size = text.size();
   for (const Include& inc : includes) size += inc.Content->size() + 1;
   // The lines kept as they are, one after the other, are written together, as one run.
-  std::string resolved;
-  scan::LinesAppended out(resolved, text, size);
+  scan::LinesAppended out(code, text, size);
   size_t next = 0;
   while (next < includes.size() && includes[next].Line < 1) ++next;  // on no line
   int next_line = next < includes.size() ? includes[next].Line : 0;  // the next include's, 0 for none
@@ -173,7 +173,7 @@ std::string ResolveIncludes(Run& run, std::string&& code) {
     }
   });
   out.Finish();
-  return resolved;
+  return std::move(code);
 }
 
 namespace {

@@ -379,6 +379,41 @@ class LinesAppended {
   LineRun run_;  // the lines read but not yet appended
 };
 
+// Copies text to to with every CR that directly precedes an LF left out, as
+// ReplaceString(text, "\r\n", "\n") gives it, and gives the size of the copy. to must have room
+// for 16 bytes more than text: the copy is written in whole 16-byte blocks, the last of them
+// past its end, and the bytes there are undefined. The pairs are found 16 bytes at a time.
+inline size_t CopyDroppingCrBeforeLf(char* to, std::string_view text) {
+  const char* const from = text.data();
+  const size_t size = text.size();
+  size_t at = 0;   // the next byte to copy
+  size_t out = 0;  // where it goes
+  // The bytes [at, cr) go to out, in blocks that read no byte past the text.
+  auto copy_to = [&](size_t cr) {
+    size_t i = at;
+    for (; i < cr && size - i >= 16; i += 16) std::memcpy(to + out + (i - at), from + i, 16);
+    if (i < cr) std::memcpy(to + out + (i - at), from + i, cr - i);
+    out += cr - at;
+    at = cr + 1;
+  };
+  size_t scan = 0;  // where the search for pairs goes on
+#ifdef TAVLEN_TEXTSCAN_SSE2
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; size - scan >= 17; scan += 16) {  // each CR of the block has its next byte in the text
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + scan));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + scan + 1));
+    for (unsigned pairs = static_cast<unsigned>(
+             _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, cr), _mm_cmpeq_epi8(next, lf))));
+         pairs != 0; pairs &= pairs - 1)
+      copy_to(scan + static_cast<size_t>(std::countr_zero(pairs)));
+  }
+#endif
+  for (; size - scan >= 2; ++scan)
+    if (from[scan] == '\r' && from[scan + 1] == '\n') copy_to(scan);
+  if (size > at) std::memcpy(to + out, from + at, size - at);
+  return out + (size - at);
+}
+
 inline void DropCrBeforeLf(std::string& text) {
   char* const data = text.data();
   const size_t size = text.size();
