@@ -79,8 +79,11 @@ void ForEachMarkedLine(std::string_view text, const LineMarks& marks, Plain plai
   const size_t whole = last_lf + 1;  // the lines an LF ends
   size_t pos = 0;  // where the next line begins
   const bool blank_led = marks.blank_led, empty = marks.empty, trailing_blank = marks.trailing_blank;
-  bool marks_first[256];  // by byte: whether a line that begins with it is marked
-  for (int c = 0; c < 256; ++c) marks_first[c] = marks.MarksFirst(static_cast<char>(c));
+  bool marks_first[256] = {};  // by byte: whether a line that begins with it is marked, as MarksFirst tells
+  if (blank_led) marks_first[static_cast<unsigned char>(' ')] = marks_first[static_cast<unsigned char>('\t')] = true;
+  if (empty) marks_first[static_cast<unsigned char>('\n')] = true;
+  for (char l : marks.letters)
+    if (l != 0) marks_first[static_cast<unsigned char>(l)] = marks_first[static_cast<unsigned char>(l & ~0x20)] = true;
   auto first_marked = [&](char c) { return marks_first[static_cast<unsigned char>(c)]; };
 #ifdef TAVLEN_TEXTSCAN_SSE2
   const __m128i lf = _mm_set1_epi8('\n'), blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
