@@ -42,8 +42,9 @@ bool FileHolds(const std::string& path, const std::string& bytes) {
   return content == bytes;
 }
 
-bool IsProcedureWord(const std::string& lower) {
-  return lower == "procedure" || lower == "proceduredll" || lower == "procedurecdll";
+// The word, in any case, is one of the procedure keywords.
+bool IsProcedureWord(std::string_view word) {
+  return EqualsNoCase(word, "procedure") || EqualsNoCase(word, "proceduredll") || EqualsNoCase(word, "procedurecdll");
 }
 
 // With the cursor on a head's "(", gives the names of its parameters and leaves the cursor on
@@ -55,8 +56,8 @@ std::vector<std::string> ParameterNames(Tokens& t) {
   for (;;) {
     Token* tok = t.StepForward();
     if (!tok || tok->Kind == PBSC_NewLine || tok->Text == ")") return names;
-    std::string lower = LCase(tok->Text);
-    if ((lower == "list" || lower == "array" || lower == "map") && t.NextToken() &&
+    const std::string_view word = tok->Text;
+    if ((EqualsNoCase(word, "list") || EqualsNoCase(word, "array") || EqualsNoCase(word, "map")) && t.NextToken() &&
         t.NextToken()->Kind == PBSC_Identifier)
       tok = t.StepForward();
     names.push_back(tok->Text);
@@ -142,7 +143,7 @@ void ParseProcedureHead(Run& run, const std::string& head, std::string& name, st
   t.Refill(head);
   t.Reset();
   while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_Identifier || !IsProcedureWord(LCase(tok->Text))) continue;
+    if (tok->Kind != PBSC_Identifier || !IsProcedureWord(tok->Text)) continue;
     if (t.NextTokenIs(".") && !(t.StepForward() && t.StepForward())) break;  // past the return type
     Token* named = t.StepForward();
     if (!named) break;
@@ -161,18 +162,18 @@ std::string BuildRequestSelect(Run& run, const std::string& serverCode) {
   t.Reset();
   std::string cases;
   while (Token* tok = t.StepForward()) {
-    if (tok->Kind != PBSC_Identifier || LCase(tok->Text) != "proceduredll") continue;
+    if (tok->Kind != PBSC_Identifier || !EqualsNoCase(tok->Text, "proceduredll")) continue;
     Token* named = t.StepForward();
     if (!named) break;
     if (named->Text == ".") {
       if (!t.StepForward() || !(named = t.StepForward())) break;
     }
     const std::string name = named->Text;
-    cases += std::string(kTab) + "Case \"" + LCase(name) + "\"" + kCrLf;
-    cases += std::string(kTab) + kTab + "HTTP_Content(@HTTP, " + name + "(";
+    cases.append(kTab).append("Case \"").append(LCase(name)).append("\"").append(kCrLf);
+    cases.append(kTab).append(kTab).append("HTTP_Content(@HTTP, ").append(name).append("(");
     Token* open = t.StepForward();
     if (open && open->Text == "(")
-      for (const std::string& p : ParameterNames(t)) cases += " GetValue(\"" + p + "\"), ";
+      for (const std::string& p : ParameterNames(t)) cases.append(" GetValue(\"").append(p).append("\"), ");
     // A trailing "," goes, and with it the blanks around the text; done in place, as the
     // text grows with every procedure.
     size_t last = cases.find_last_not_of(' ');
@@ -180,7 +181,7 @@ std::string BuildRequestSelect(Run& run, const std::string& serverCode) {
       cases.erase(last);
       cases.erase(0, cases.find_first_not_of(' '));
     }
-    cases += std::string("))") + kCrLf;
+    cases.append("))").append(kCrLf);
     if (!open) break;
   }
   if (cases.empty()) return "";

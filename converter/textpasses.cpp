@@ -40,6 +40,28 @@ std::string IncludeFolder(const Run& run) {
   return cut == std::string::npos ? std::string() : run.SourceFile.substr(0, cut + 1);
 }
 
+// Where text's line begins that lies count lines after the one beginning at from: after the
+// count-th LF from from on; npos when the text holds fewer. The LFs are found 16 bytes at a time.
+size_t AfterLfs(std::string_view text, size_t from, size_t count) {
+  if (count == 0) return from;
+  const char* const data = text.data();
+  const size_t size = text.size();
+  size_t p = from;
+#ifdef TAVLEN_TEXTSCAN_SSE2
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; size - p >= 16; p += 16) {
+    // Lines are many bytes long, so the few LFs of a block are counted one by one.
+    for (unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(
+             _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p)), lf)));
+         ends != 0; ends &= ends - 1)
+      if (--count == 0) return p + static_cast<size_t>(std::countr_zero(ends)) + 1;
+  }
+#endif
+  for (; p < size; ++p)
+    if (data[p] == '\n' && --count == 0) return p + 1;
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 std::string RemoveBlanks(std::string_view s) {
@@ -112,9 +134,10 @@ std::string ResolveIncludes(Run& run, std::string&& code) {
     int Line;
   };
   static const std::string kNothing;
-  // CR LF reads as LF.
-  scan::DropCrBeforeLf(code);
-  const std::string_view text = code;
+  // CR LF reads as LF: the pass reads a copy without those CRs, and the result is written over
+  // code's own storage, which it fits as a rule.
+  const std::unique_ptr<char[]> copy(new char[code.size() + 16]);
+  const std::string_view text(copy.get(), scan::CopyDroppingCrBeforeLf(copy.get(), code));
   std::vector<Include> includes;
   std::unordered_map<std::string, std::string> texts;  // path -> text, for this pass only
   const std::string folder = IncludeFolder(run);
@@ -151,29 +174,38 @@ std::string ResolveIncludes(Run& run, std::string&& code) {
                    [](const Include& a, const Include& b) { return a.Line < b.Line; });
   size_t size = text.size();
   for (const Include& inc : includes) size += inc.Content->size() + 1;
-  // The lines kept as they are, one after the other, are written together, as one run.
-  std::string resolved;
-  scan::LinesAppended out(resolved, text, size);
+  // The lines kept as they are, one after the other, are written together, as one run; the
+  // lines between two statements' lines are looked at only where they are empty.
+  scan::LinesAppended out(code, text, size);
+  static constexpr scan::LineMarks kEmpty{{}, false, true, false, false};
+  auto keep_lines = [&](size_t from, size_t to) {
+    scan::ForEachMarkedLine(
+        text.substr(from, to - from), kEmpty, [&](std::string_view lines) { out.AddLine(lines); },
+        [](std::string_view) {});
+  };
+  size_t pos = 0;  // where line number begins
+  size_t number = 1;
   size_t next = 0;
   while (next < includes.size() && includes[next].Line < 1) ++next;  // on no line
-  int next_line = next < includes.size() ? includes[next].Line : 0;  // the next include's, 0 for none
-  int number = 0;
-  ForEachLine(text, false, [&](std::string_view line) {
-    ++number;
-    if (number != next_line) {
-      if (!line.empty()) out.AddLine(line);
-      return;
-    }
+  while (next < includes.size()) {
+    const size_t line = static_cast<size_t>(includes[next].Line);
+    const size_t begin = AfterLfs(text, pos, line - number);
+    const size_t lf = begin == std::string_view::npos ? begin : text.find('\n', begin);
+    if (lf == std::string_view::npos) break;  // the statement stands on no line that an LF ends
+    keep_lines(pos, begin);
     // The text of the last include on the line stands for it.
-    while (next < includes.size() && includes[next].Line == number) line = *includes[next++].Content;
-    next_line = next < includes.size() ? includes[next].Line : 0;
-    if (!line.empty()) {
-      out.Add(line);
+    std::string_view file;
+    while (next < includes.size() && static_cast<size_t>(includes[next].Line) == line) file = *includes[next++].Content;
+    if (!file.empty()) {
+      out.Add(file);
       out.Add("\n");
     }
-  });
+    pos = lf + 1;
+    number = line + 1;
+  }
+  keep_lines(pos, text.size());
   out.Finish();
-  return resolved;
+  return std::move(code);
 }
 
 namespace {

@@ -67,8 +67,9 @@ struct LineMarks {
 // Calls visit for each marked line that an LF ends, in order, without its LF, and plain for
 // each stretch of unmarked lines between them (and before the first, after the last), as one
 // view of whole lines without the last one's LF. A rest after the last LF goes to neither.
-// The marks are read again before each line is looked for, so visit may change them; and,
-// as with ForEachLine, visit and plain may write over the text up to the end of what they get.
+// marks.every is read again before each line is looked for, so visit may change it (the other
+// marks are read once); and, as with ForEachLine, visit and plain may write over the text up
+// to the end of what they get.
 // Line beginnings and blanks before an LF are found 16 bytes at a time.
 template <typename Plain, typename Visit>
 void ForEachMarkedLine(std::string_view text, const LineMarks& marks, Plain plain, Visit visit) {
@@ -77,6 +78,22 @@ void ForEachMarkedLine(std::string_view text, const LineMarks& marks, Plain plai
   if (last_lf == std::string_view::npos) return;
   const size_t whole = last_lf + 1;  // the lines an LF ends
   size_t pos = 0;  // where the next line begins
+  const bool blank_led = marks.blank_led, empty = marks.empty, trailing_blank = marks.trailing_blank;
+  bool marks_first[256] = {};  // by byte: whether a line that begins with it is marked, as MarksFirst tells
+  if (blank_led) marks_first[static_cast<unsigned char>(' ')] = marks_first[static_cast<unsigned char>('\t')] = true;
+  if (empty) marks_first[static_cast<unsigned char>('\n')] = true;
+  for (char l : marks.letters)
+    if (l != 0) marks_first[static_cast<unsigned char>(l)] = marks_first[static_cast<unsigned char>(l & ~0x20)] = true;
+  auto first_marked = [&](char c) { return marks_first[static_cast<unsigned char>(c)]; };
+#ifdef TAVLEN_TEXTSCAN_SSE2
+  const __m128i lf = _mm_set1_epi8('\n'), blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
+  const __m128i case_bit = _mm_set1_epi8(0x20);
+  const __m128i l0 = _mm_set1_epi8(marks.letters[0] ? marks.letters[0] : '\n');
+  const __m128i l1 = _mm_set1_epi8(marks.letters[1] ? marks.letters[1] : marks.letters[0] ? marks.letters[0] : '\n');
+  const __m128i l2 = _mm_set1_epi8(marks.letters[2] ? marks.letters[2] : marks.letters[0] ? marks.letters[0] : '\n');
+  const __m128i l3 = _mm_set1_epi8(marks.letters[3] ? marks.letters[3] : marks.letters[0] ? marks.letters[0] : '\n');
+  const bool any_letter = marks.letters[0] != 0;
+#endif
   // The stretch [pos, begin) of whole unmarked lines, if any.
   auto give_plain = [&](size_t begin) {
     if (begin > pos) plain(std::string_view(data + pos, begin - pos - 1));
@@ -84,19 +101,12 @@ void ForEachMarkedLine(std::string_view text, const LineMarks& marks, Plain plai
   while (pos < whole) {
     // The beginning of the next marked line, at or after pos: whole when there is none.
     size_t begin = whole;
-    if (marks.every || marks.MarksFirst(data[pos]) ||
-        (marks.trailing_blank && data[pos] == ' ' && data[pos + 1] == '\n')) {
+    if (marks.every || first_marked(data[pos]) ||
+        (trailing_blank && data[pos] == ' ' && data[pos + 1] == '\n')) {
       begin = pos;
     } else {
       size_t at = pos + 1;  // each place from here on is tested: does a marked line begin or end there
 #ifdef TAVLEN_TEXTSCAN_SSE2
-      const __m128i lf = _mm_set1_epi8('\n'), blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
-      const __m128i case_bit = _mm_set1_epi8(0x20);
-      const __m128i l0 = _mm_set1_epi8(marks.letters[0] ? marks.letters[0] : '\n');
-      const __m128i l1 = _mm_set1_epi8(marks.letters[1] ? marks.letters[1] : marks.letters[0] ? marks.letters[0] : '\n');
-      const __m128i l2 = _mm_set1_epi8(marks.letters[2] ? marks.letters[2] : marks.letters[0] ? marks.letters[0] : '\n');
-      const __m128i l3 = _mm_set1_epi8(marks.letters[3] ? marks.letters[3] : marks.letters[0] ? marks.letters[0] : '\n');
-      const bool any_letter = marks.letters[0] != 0;
       // at + 16 < whole: the byte after each place tested lies among the whole lines.
       for (; at + 16 < whole; at += 16) {
         const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
@@ -108,10 +118,10 @@ void ForEachMarkedLine(std::string_view text, const LineMarks& marks, Plain plai
                                _mm_or_si128(_mm_cmpeq_epi8(folded, l2), _mm_cmpeq_epi8(folded, l3)));
         }
         const __m128i blanks = _mm_cmpeq_epi8(here, blank);
-        if (marks.blank_led) first = _mm_or_si128(first, _mm_or_si128(blanks, _mm_cmpeq_epi8(here, tab)));
-        if (marks.empty) first = _mm_or_si128(first, _mm_cmpeq_epi8(here, lf));
+        if (blank_led) first = _mm_or_si128(first, _mm_or_si128(blanks, _mm_cmpeq_epi8(here, tab)));
+        if (empty) first = _mm_or_si128(first, _mm_cmpeq_epi8(here, lf));
         __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(before, lf), first);
-        if (marks.trailing_blank) {
+        if (trailing_blank) {
           const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
           hit = _mm_or_si128(hit, _mm_and_si128(blanks, _mm_cmpeq_epi8(after, lf)));
         }
@@ -123,21 +133,35 @@ void ForEachMarkedLine(std::string_view text, const LineMarks& marks, Plain plai
       }
 #endif
       for (; at < whole; ++at) {
-        if (data[at - 1] == '\n' && marks.MarksFirst(data[at])) break;
-        if (marks.trailing_blank && data[at] == ' ' && data[at + 1] == '\n') break;
+        if (data[at - 1] == '\n' && first_marked(data[at])) break;
+        if (trailing_blank && data[at] == ' ' && data[at + 1] == '\n') break;
       }
       if (at < whole) {
         // A line begins at at, or at holds the blank before an LF of a line that begins after
         // the last LF before it.
         begin = at;
-        if (data[at - 1] != '\n' || !marks.MarksFirst(data[at])) {
+        if (data[at - 1] != '\n' || !first_marked(data[at])) {
           while (begin > pos && data[begin - 1] != '\n') --begin;
         }
       }
     }
     give_plain(begin);
     if (begin == whole) return;
-    const size_t end = static_cast<size_t>(static_cast<const char*>(std::memchr(data + begin, '\n', whole - begin)) - data);
+    // The line's LF: there is one before whole. Lines are short, so it is looked for here,
+    // 16 bytes at a time, rather than by a call.
+    size_t end = begin;
+#ifdef TAVLEN_TEXTSCAN_SSE2
+    for (;; end += 16) {
+      if (whole - end < 16) break;
+      const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end)), _mm_set1_epi8('\n'))));
+      if (ends != 0) {
+        end += static_cast<size_t>(std::countr_zero(ends));
+        break;
+      }
+    }
+#endif
+    while (data[end] != '\n') ++end;
     pos = end + 1;
     visit(std::string_view(data + begin, end - begin));
   }
@@ -357,6 +381,41 @@ class LinesAppended {
   const char* const end_;
   LineRun run_;  // the lines read but not yet appended
 };
+
+// Copies text to to with every CR that directly precedes an LF left out, as
+// ReplaceString(text, "\r\n", "\n") gives it, and gives the size of the copy. to must have room
+// for 16 bytes more than text: the copy is written in whole 16-byte blocks, the last of them
+// past its end, and the bytes there are undefined. The pairs are found 16 bytes at a time.
+inline size_t CopyDroppingCrBeforeLf(char* to, std::string_view text) {
+  const char* const from = text.data();
+  const size_t size = text.size();
+  size_t at = 0;   // the next byte to copy
+  size_t out = 0;  // where it goes
+  // The bytes [at, cr) go to out, in blocks that read no byte past the text.
+  auto copy_to = [&](size_t cr) {
+    size_t i = at;
+    for (; i < cr && size - i >= 16; i += 16) std::memcpy(to + out + (i - at), from + i, 16);
+    if (i < cr) std::memcpy(to + out + (i - at), from + i, cr - i);
+    out += cr - at;
+    at = cr + 1;
+  };
+  size_t scan = 0;  // where the search for pairs goes on
+#ifdef TAVLEN_TEXTSCAN_SSE2
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; size - scan >= 17; scan += 16) {  // each CR of the block has its next byte in the text
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + scan));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + scan + 1));
+    for (unsigned pairs = static_cast<unsigned>(
+             _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, cr), _mm_cmpeq_epi8(next, lf))));
+         pairs != 0; pairs &= pairs - 1)
+      copy_to(scan + static_cast<size_t>(std::countr_zero(pairs)));
+  }
+#endif
+  for (; size - scan >= 2; ++scan)
+    if (from[scan] == '\r' && from[scan + 1] == '\n') copy_to(scan);
+  if (size > at) std::memcpy(to + out, from + at, size - at);
+  return out + (size - at);
+}
 
 inline void DropCrBeforeLf(std::string& text) {
   char* const data = text.data();

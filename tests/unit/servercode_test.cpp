@@ -155,6 +155,9 @@ TEST(BuildRequestSelect, DispatchOnTheLowerCasedNames) {
               "\tCase \"getuser\"\r\n\t\tHTTP_Content(@HTTP, GetUser( GetValue(\"UserId\")))\r\n")},
       {"procedureDLL.s  Pad(Text.s, Size = 5)\nEndProcedure\n",
        Select("\tCase \"pad\"\r\n\t\tHTTP_Content(@HTTP, Pad( GetValue(\"Text\"),  GetValue(\"Size\")))\r\n")},
+      // The keywords in any case; a list's or array's name is taken, not its keyword.
+      {"PROCEDUREDLL Sum(LIST Items.s(), ARRAY v(1))\nEndProcedure\n",
+       Select("\tCase \"sum\"\r\n\t\tHTTP_Content(@HTTP, Sum( GetValue(\"Items\"),  GetValue(\"v\")))\r\n")},
       // Comments and strings never count as heads; a Procedure is not a server procedure.
       {"Procedure Local(x)\n; ProcedureDLL Fake()\nx$ = \"ProcedureDLL Fake()\"\nEndProcedure\n", ""},
       {"", ""},

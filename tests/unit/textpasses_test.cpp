@@ -93,6 +93,12 @@ TEST_F(IncludeFolder, ReplacesTheWholeLine) {
       // CR LF becomes LF everywhere
       {"a\r\nb\r\n", "a\nb\n"},
       {"IncludeFile\n", ""},
+      // statements on the first lines, one after the other, among empty lines; one on a last
+      // line without a line end is not reached, like that line
+      {"IncludeFile \"sub.pbi\"\nIncludeFile \"sub.pbi\"\n\nx\n", "s1\ns2\n\ns1\ns2\n\nx\n"},
+      {"\n\nIncludeFile \"sub.pbi\"\n\n", "s1\ns2\n\n"},
+      {"a\n\nb\nXIncludeFile \"sub.pbi\"\r\n\r\nc\r\nd", "a\nb\ns1\ns2\n\nc\n"},
+      {"a\nIncludeFile \"sub.pbi\"", "a\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(ResolveIncludes(run_, c.in), c.out) << c.in;
 }

@@ -57,6 +57,20 @@ TEST(DropCrBeforeLf, EveryPlaceOfAChunk) {
   }
 }
 
+TEST(CopyDroppingCrBeforeLf, GivesWhatReplacingCrLfWithLfGives) {
+  std::vector<std::string> texts = TextsAround("\r\n");
+  for (const char* text : {"", "\r\n", "\r\r\n", "x\r\n\r\n\r\ny", "end\r", "\n\r\n\r", "a\r\r\nb\r\r\r\nc"})
+    texts.emplace_back(text);
+  std::string lines;  // CR LF lines of every length around a block's
+  for (size_t size = 0; size <= 40; ++size) lines += std::string(size, 'y') + "\r\n";
+  texts.push_back(lines);
+  for (const std::string& text : texts) {
+    std::vector<char> copy(text.size() + 16);
+    const size_t size = scan::CopyDroppingCrBeforeLf(copy.data(), text);
+    ASSERT_EQ(std::string(copy.data(), size), ReplaceString(text, "\r\n", "\n")) << text;
+  }
+}
+
 TEST(ForEachLine, GivesTheLinesThatAnLfEnds) {
   for (const std::string& text : TextsAround("\n")) {
     for (bool take_rest : {false, true}) {
