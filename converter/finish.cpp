@@ -541,7 +541,7 @@ std::string FinishReadText(std::string_view text) {
     TokenKind kind = tokenizer->GetKind();
     const bool in_source = !mark.Mark(piece, kind);  // a marked token's text is a constant
     const unsigned char glue = GlueOf(piece);
-    blank = blank && !(glue & kGluesBack);
+    blank = blank & ((glue & kGluesBack) == 0);  // & rather than &&: no branch to guess
     if (kind == PBSC_NewLine) {
       if (piece.size() == 1 && piece[0] == '\n') {  // the text of every NewLine
         script.LineEnd(blank);

@@ -432,7 +432,9 @@ inline std::string_view Tokenizer::TakeToken(const char* rest, const char* stop)
   if (stop == base + rest_end_) {
     rest_begin_ = rest_end_ = 0;
   } else {
-    const char* next = stop;
+    // Mostly one blank or none follows a token: the first is stepped over without a branch
+    // to guess, so that the loop mostly ends at once.
+    const char* next = stop + IsWhite(*stop);
     while (IsWhite(*next)) ++next;
     rest_begin_ = static_cast<size_t>(next - base);
   }
