@@ -377,7 +377,8 @@ std::string_view Tokenizer::NextTokenView() {
       while (stop < end && IsNameChar(*stop)) ++stop;
     }
     // ".p-ascii" and the like: a pseudotype after a dot is one name.
-    if (stop == rest + 1 && stop < end && *stop == '-' && (rest[0] | 0x20) == 'p' && IsText(LastText(), '.')) {
+    // The rare "-" is tested first: whether the name is one letter is hard to guess.
+    if (stop < end && *stop == '-' && stop == rest + 1 && (rest[0] | 0x20) == 'p' && IsText(LastText(), '.')) {
       ++stop;
       while (stop < end && IsNameChar(*stop)) ++stop;
     }
