@@ -343,7 +343,9 @@ class ScriptBuilder {
   bool Extend(std::string_view piece, bool blank) {
     const auto end = reinterpret_cast<std::uintptr_t>(span_end_);  // 0 without a run: no piece's
     if (reinterpret_cast<std::uintptr_t>(piece.data()) != end + blank) return false;
-    if (blank && (span_end_ == source_end_ || *span_end_ != ' ')) return false;
+    // span_end_ now lies in the source, on piece's first byte or the one before it, so it may
+    // be read whether or not blank: & rather than &&, no branch to guess.
+    if (blank & (*span_end_ != ' ')) return false;
     span_end_ = piece.data() + piece.size();
     return true;
   }
@@ -541,7 +543,7 @@ std::string FinishReadText(std::string_view text) {
     TokenKind kind = tokenizer->GetKind();
     const bool in_source = !mark.Mark(piece, kind);  // a marked token's text is a constant
     const unsigned char glue = GlueOf(piece);
-    blank = blank && !(glue & kGluesBack);
+    blank = blank & ((glue & kGluesBack) == 0);  // & rather than &&: no branch to guess
     if (kind == PBSC_NewLine) {
       if (piece.size() == 1 && piece[0] == '\n') {  // the text of every NewLine
         script.LineEnd(blank);

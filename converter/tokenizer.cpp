@@ -377,7 +377,8 @@ std::string_view Tokenizer::NextTokenView() {
       while (stop < end && IsNameChar(*stop)) ++stop;
     }
     // ".p-ascii" and the like: a pseudotype after a dot is one name.
-    if (stop == rest + 1 && stop < end && *stop == '-' && (rest[0] | 0x20) == 'p' && IsText(LastText(), '.')) {
+    // The rare "-" is tested first: whether the name is one letter is hard to guess.
+    if (stop < end && *stop == '-' && stop == rest + 1 && (rest[0] | 0x20) == 'p' && IsText(LastText(), '.')) {
       ++stop;
       while (stop < end && IsNameChar(*stop)) ++stop;
     }
@@ -432,7 +433,9 @@ inline std::string_view Tokenizer::TakeToken(const char* rest, const char* stop)
   if (stop == base + rest_end_) {
     rest_begin_ = rest_end_ = 0;
   } else {
-    const char* next = stop;
+    // Mostly one blank or none follows a token: the first is stepped over without a branch
+    // to guess, so that the loop mostly ends at once.
+    const char* next = stop + IsWhite(*stop);
     while (IsWhite(*next)) ++next;
     rest_begin_ = static_cast<size_t>(next - base);
   }
