@@ -20,6 +20,11 @@ Tokens::Block::Block() : bytes(static_cast<std::byte*>(platform::AllocateLargeBl
 
 Tokens::Block::~Block() { platform::FreeLargeBlock(bytes, platform::kLargeBlock); }
 
+namespace {
+// The list that lends to long texts assigned on this thread (see Tokens::LendFor).
+thread_local Tokens* lender = nullptr;
+}  // namespace
+
 Tokens::~Tokens() { Clear(); }
 
 void Tokens::Clear() {
@@ -51,6 +56,7 @@ void Tokens::ClearKeeping(std::string_view& text, std::string& copy) {
     }
     left -= n;
   }
+  if (lender == this) lender = nullptr;
   used_ = 0;
   free_ = end_ = nullptr;
   text_chunk_ = 0;
@@ -62,6 +68,7 @@ void Tokens::ClearKeeping(std::string_view& text, std::string& copy) {
 void Tokens::Release() {
   Clear();
   blocks_.clear();
+  lookup_block_ = 0;
   text_chunks_.clear();
   low_ = high_ = 0;
 }
@@ -100,6 +107,33 @@ char* Tokens::LendRoom(size_t bytes) {
   return room;
 }
 
+bool Tokens::HoldsToken(uintptr_t at) noexcept {
+  // A token's place: in one of the blocks that hold live tokens, below used_ in the last.
+  // The passes mostly assign along the list, so the block found last is tried first.
+  constexpr size_t kBlockBytes = kBlockTokens * sizeof(Token);
+  if (used_ == 0) return false;
+  size_t b = lookup_block_;
+  uintptr_t begin = reinterpret_cast<uintptr_t>(blocks_[b]->bytes);
+  if (at - begin >= kBlockBytes) {
+    const size_t blocks = (used_ + kBlockTokens - 1) / kBlockTokens;
+    for (b = 0; b < blocks; ++b) {
+      begin = reinterpret_cast<uintptr_t>(blocks_[b]->bytes);
+      if (at - begin < kBlockBytes) break;
+    }
+    if (b == blocks) return false;
+    lookup_block_ = b;
+  }
+  return (at - begin) % sizeof(Token) == 0 && b * kBlockTokens + (at - begin) / sizeof(Token) < used_;
+}
+
+char* Tokens::LendFor(const TokenText* text, size_t bytes) {
+  Tokens* const list = lender;
+  if (!list || bytes > sizeof(size_t) + kLentMax) return nullptr;
+  const uintptr_t at = reinterpret_cast<uintptr_t>(text);
+  if (at - list->low_ >= list->high_ - list->low_ || !list->HoldsToken(at)) return nullptr;
+  return list->LendRoom(bytes);
+}
+
 void Tokens::NextBlock() {
   const size_t b = used_ / kBlockTokens;
   if (b == blocks_.size()) AddBlock();
@@ -132,6 +166,7 @@ void Tokens::Refill(std::string_view text) {
     }
   }
   ClearKeeping(text, input);
+  lender = this;
   Tokenizer tokenizer;
   tokenizer.SetTextView(text);
   // A token's text is a view into text, except a NewLine token's; the 12 bytes from a view's

@@ -210,8 +210,15 @@ class Tokens {
   // chunks are kept from refill to refill. [text_free_, text_end_) is the room left in chunk
   // text_chunk_ - 1, empty before the first long text and after a Clear.
   char* LendRoom(size_t bytes);
+  // The list last refilled on this thread, until its Clear, lends the same way to a long text
+  // assigned to one of its tokens later: room of bytes for text, nullptr when text is not a
+  // token's of that list or too long to be lent.
+  friend class TokenText;
+  static char* LendFor(const TokenText* text, size_t bytes);
+  bool HoldsToken(uintptr_t at) noexcept;
+  size_t lookup_block_ = 0;  // the block that HoldsToken found last
   static constexpr size_t kTextChunk = size_t{256} << 10;
-  static constexpr size_t kLentMax = 4096;  // a longer text of a refill has a heap block
+  static constexpr size_t kLentMax = 4096;  // a longer text has a heap block
   std::vector<std::unique_ptr<char[]>> text_chunks_;
   size_t text_chunk_ = 0;
   char* text_free_ = nullptr;

@@ -5,6 +5,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "converter/tokens.h"
+
 namespace tavlen {
 
 void TokenText::DropBlock() noexcept {
@@ -16,14 +18,26 @@ void TokenText::Free() noexcept {
   SetInline(0);
 }
 
+char* TokenText::NewBlock(size_t capacity) {
+  // The text of a token in a list takes its block from the list's chunks where it may (see
+  // Tokens::LendFor); any other, a heap block.
+  if (char* block = Tokens::LendFor(this, sizeof(size_t) + capacity)) {
+    const size_t header = capacity | kLent;
+    std::memcpy(block, &header, sizeof header);
+    return block;
+  }
+  char* block = static_cast<char*>(std::malloc(sizeof(size_t) + capacity));
+  if (!block) throw std::bad_alloc();
+  std::memcpy(block, &capacity, sizeof capacity);
+  return block;
+}
+
 void TokenText::Reserve(size_t capacity) {
   if (capacity <= (IsHeap() ? Capacity() : kInline)) return;
   if (capacity > kMaxSize) throw std::length_error("token text too long");
   const size_t size = this->size();
   if (IsHeap()) capacity = std::max(capacity, std::min(2 * Capacity(), kMaxSize));
-  char* block = static_cast<char*>(std::malloc(sizeof(size_t) + capacity));
-  if (!block) throw std::bad_alloc();
-  std::memcpy(block, &capacity, sizeof capacity);
+  char* block = NewBlock(capacity);
   std::memcpy(block + sizeof(size_t), data(), size);
   DropBlock();
   std::memcpy(bytes_, &block, sizeof block);
@@ -43,10 +57,11 @@ TokenText& TokenText::AssignElsewhere(std::string_view text) {
   if (text.size() > (IsHeap() ? Capacity() : kInline)) {
     // A new block: text, even inside the old one, is read before that is freed.
     if (text.size() > kMaxSize) throw std::length_error("token text too long");
+    // A text that outgrows a block of its list's grows as Reserve does, so that one built up by
+    // whole assignments leaves little room behind in the list's chunks.
     size_t capacity = text.size();
-    char* block = static_cast<char*>(std::malloc(sizeof(size_t) + capacity));
-    if (!block) throw std::bad_alloc();
-    std::memcpy(block, &capacity, sizeof capacity);
+    if (IsLent()) capacity = std::max(capacity, std::min(2 * Capacity(), kMaxSize));
+    char* block = NewBlock(capacity);
     std::memcpy(block + sizeof(size_t), text.data(), text.size());
     DropBlock();
     std::memcpy(bytes_, &block, sizeof block);

@@ -1,6 +1,7 @@
 // A token's text: what the passes use of a std::string, in 16 bytes instead of 32, so that
 // the token list of a large program takes less memory and a walk over it reads less. A text
-// of up to 12 bytes is held in place; a longer one has a block of its own on the heap.
+// of up to 12 bytes is held in place; a longer one has a block of its own, on the heap or, for
+// a token of a list, in the list's chunks.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -125,7 +126,8 @@ class TokenText {
   // A text of size bytes in block, which begins with room for its capacity and holds the
   // text after it: a block that the token list owns and lends to this text, so that a
   // refill's long texts take no heap block each. The text writes into it as into its own,
-  // and leaves it for a heap block when it grows; it never frees it.
+  // and leaves it for another block when it grows; it never frees it. A long text assigned to
+  // a token of the list later takes its block from the list the same way (see NewBlock).
   void Lend(char* block, size_t size) noexcept {
     const size_t capacity = size | kLent;
     std::memcpy(block, &capacity, sizeof capacity);
@@ -167,6 +169,8 @@ class TokenText {
   TokenText& AssignElsewhere(std::string_view text);  // assign for a text that is or goes on the heap
   // Room for capacity bytes, the current ones kept: a heap block of that size at least.
   void Reserve(size_t capacity);
+  // A block that begins with room for capacity, and capacity bytes after it; its header set.
+  char* NewBlock(size_t capacity);
   void Free() noexcept;
 
   char bytes_[16];

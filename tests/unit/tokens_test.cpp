@@ -128,6 +128,52 @@ TEST(Tokens, LongTextsOfARefill) {
   EXPECT_EQ(Texts(t), (V{"; a comment longer than twelve bytes"}));
 }
 
+// Long texts assigned to the list's tokens after a refill take their room from the list as the
+// refill's do: one moved or copied out, or assigned to a token outside the list, outlives the
+// list's next refill and the list itself; a text that grows past its room moves on whole; a
+// refill from such a text reads it whole; another list refilled later lends to its own tokens.
+TEST(Tokens, LongTextsAssignedToTheListsTokens) {
+  std::vector<TokenText> out;
+  std::vector<Token> outside(2);
+  {
+    Tokens t;
+    t.Refill("a b c d e f\n");
+    std::vector<Token*> at;
+    for (Token* tok = t.First(); tok; tok = tok->next()) at.push_back(tok);
+    ASSERT_EQ(at.size(), 7u);
+    at[0]->Text = std::string("if (") + "property" + " === undefined)";
+    at[1]->Text = "a text assigned to be moved out";
+    at[2]->Text = "a text assigned to be copied out";
+    at[3]->Text = "grown by whole assignments";
+    for (int i = 0; i < 40; ++i) at[3]->Text = at[3]->Text + " and more";
+    at[4]->Text = "appended";
+    at[4]->Text += " past the room of a short text";
+    *at[5] = *at[0];
+    outside[0] = *at[2];
+    outside[1].Text = "assigned to a token outside the list";
+    out.push_back(std::move(at[1]->Text));
+    out.emplace_back(at[2]->Text);
+    std::string grown = "grown by whole assignments";
+    for (int i = 0; i < 40; ++i) grown += " and more";
+    EXPECT_EQ(Texts(t), (V{"if (property === undefined)", "", "a text assigned to be copied out", grown,
+                           "appended past the room of a short text", "if (property === undefined)", "\n"}));
+    Tokens other;
+    other.Refill("x y");
+    other.First()->Text = "a long text of the other list";
+    at[6]->Text = "assigned while the other list lends";
+    t.Refill(std::string(300, 'Z') + " " + std::string(200, 'Y'));
+    EXPECT_EQ(other.First()->Text, "a long text of the other list");
+    t.First()->Text = "a long text in place of the first";
+    t.Last()->Text = std::string(100, 'W');
+    t.Refill(t.Last()->Text);
+    EXPECT_EQ(Texts(t), (V{std::string(100, 'W')}));
+  }
+  EXPECT_EQ(out[0], "a text assigned to be moved out");
+  EXPECT_EQ(out[1], "a text assigned to be copied out");
+  EXPECT_EQ(outside[0].Text, "a text assigned to be copied out");
+  EXPECT_EQ(outside[1].Text, "assigned to a token outside the list");
+}
+
 TEST(Tokens, RefillKeepsTokenizerOrderKindsAndLines) {
   Tokens lf, crlf;
   lf.Refill("If a\n  b = 1 ; c\nEndIf\n");
