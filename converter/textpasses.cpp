@@ -80,49 +80,54 @@ std::string RemoveMacroAndCommentBlocks(Run& run, const std::string& code) {
   return RemoveMacroAndCommentBlocks(run, std::string(code));
 }
 
-std::string RemoveMacroAndCommentBlocks(Run&, std::string&& code) {
-  // The source as read may end without a line end; that last line is kept, as if it had one.
-  if (!code.empty() && code.back() != '\n') code += '\n';
+namespace {
+
+// Writes over code, trimmed, the non-empty lines that lie outside the blocks whose edges
+// edge(trimmed line) tells: 1 for a line that opens one, -1 for one that closes it, 0 for
+// neither; an edge line goes too. Only the lines that marks picks out are read one by one,
+// and marks must pick out every line that is an edge, empty or not trimmed; the lines between
+// are taken as they are.
+template <class Edge>
+void KeepLinesOutsideBlocks(std::string& code, const scan::LineMarks& marks, Edge edge) {
   scan::LinesInPlace out(code);
   bool skipping = false;
-  // A line that begins with no blank, tab or first letter of the words and ends in no blank
-  // stays as it is, or goes within a block.
-  static constexpr scan::LineMarks kMarks{{'t', 'm', 'e'}, true, true, true, false};
   scan::ForEachMarkedLine(
-      out.Text(), kMarks,
+      out.Text(), marks,
       [&](std::string_view lines) {
         if (!skipping) out.Add(lines);
       },
       [&](std::string_view raw) {
-        std::string_view line = scan::TrimBlanks(raw);
-        // A line whose first letter begins none of the words is tested no further.
-        switch (scan::KeyStart(line)) {
-          case 't':
-            if (KeyStartsWith(line, "tvl_converter_begin_comment")) {
-              skipping = true;
-              return;
-            }
-            if (KeyStartsWith(line, "tvl_converter_end_comment")) {
-              skipping = false;
-              return;
-            }
-            break;
-          case 'm':
-            if (KeyStartsWith(line, "macro")) {
-              skipping = true;
-              return;
-            }
-            break;
-          case 'e':
-            if (KeyStartsWith(line, "endmacro")) {
-              skipping = false;
-              return;
-            }
-            break;
-        }
-        if (!line.empty() && !skipping) out.Add(line);
+        const std::string_view line = scan::TrimBlanks(raw);
+        if (const int edges = edge(line)) skipping = edges > 0;
+        else if (!line.empty() && !skipping) out.Add(line);
       });
   out.Finish();
+}
+
+}  // namespace
+
+std::string RemoveMacroAndCommentBlocks(Run&, std::string&& code) {
+  // The source as read may end without a line end; that last line is kept, as if it had one.
+  if (!code.empty() && code.back() != '\n') code += '\n';
+  // A line that begins with no blank, tab or first letter of the words and ends in no blank
+  // stays as it is, or goes within a block.
+  static constexpr scan::LineMarks kMarks{{'t', 'm', 'e'}, true, true, true, false};
+  KeepLinesOutsideBlocks(code, kMarks, [](std::string_view line) {
+    // A line whose first letter begins none of the words is tested no further.
+    switch (scan::KeyStart(line)) {
+      case 't':
+        if (KeyStartsWith(line, "tvl_converter_begin_comment")) return 1;
+        if (KeyStartsWith(line, "tvl_converter_end_comment")) return -1;
+        break;
+      case 'm':
+        if (KeyStartsWith(line, "macro")) return 1;
+        break;
+      case 'e':
+        if (KeyStartsWith(line, "endmacro")) return -1;
+        break;
+    }
+    return 0;
+  });
   return std::move(code);
 }
 
@@ -384,26 +389,13 @@ std::string StripDataSections(Run& run, std::string&& code) {
   // The lines that stay, written over the text once the walk above has read it. A line that
   // begins with no blank, tab or first letter of the words and ends in no blank stays as it
   // is, or goes within a section.
-  scan::LinesInPlace out(code);
-  bool skipping = false;
   static constexpr scan::LineMarks kMarks{{'d', 'e'}, true, true, true, false};
-  scan::ForEachMarkedLine(
-      out.Text(), kMarks,
-      [&](std::string_view lines) {
-        if (!skipping) out.Add(lines);
-      },
-      [&](std::string_view raw) {
-        std::string_view line = scan::TrimBlanks(raw);
-        const char first = scan::KeyStart(line);
-        if (first == 'd' && KeyStartsWith(line, "datasection")) {
-          skipping = true;
-        } else if (first == 'e' && KeyStartsWith(line, "enddatasection")) {
-          skipping = false;
-        } else if (!line.empty() && !skipping) {
-          out.Add(line);
-        }
-      });
-  out.Finish();
+  KeepLinesOutsideBlocks(code, kMarks, [](std::string_view line) {
+    const char first = scan::KeyStart(line);
+    if (first == 'd' && KeyStartsWith(line, "datasection")) return 1;
+    if (first == 'e' && KeyStartsWith(line, "enddatasection")) return -1;
+    return 0;
+  });
   return std::move(code);
 }
 
