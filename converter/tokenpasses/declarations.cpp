@@ -147,11 +147,12 @@ bool ClosingParenthesis(const Token* tok) {
                               (tok->Text.compare(1, std::string::npos, ") {") == 0 || tok->Text[1] == ':'));
 }
 
-std::string ArrayLoop(const std::string& name, const std::string& bound, const std::string& inner) {
+// Appends the loop that gives each row of the array name its inner Array.
+void AppendArrayLoop(std::string& out, std::string_view name, std::string_view bound, std::string_view inner) {
   // The loop variable is the converter's own, so that a program's variables stay untouched.
-  static const std::string i = "TVL_DimIndex";
-  return "for (var " + i + " = 0; " + i + " <= " + bound + "; " + i + " ++) " + name + "[" + i +
-         "] = new Array(" + inner + ")";
+  constexpr std::string_view i = "TVL_DimIndex";
+  out.append("for (var ").append(i).append(" = 0; ").append(i).append(" <= ").append(bound).append("; ");
+  out.append(i).append(" ++) ").append(name).append("[").append(i).append("] = new Array(").append(inner).append(")");
 }
 
 // A name directly followed by "(": where an array access may stand.
@@ -160,6 +161,10 @@ std::string ArrayLoop(const std::string& name, const std::string& bound, const s
   const Token* open = tok->next();
   return open && passtext::IsChar(open->Text, '(');
 }
+
+// The token of empty text that stands after the last one, so that a walk reads its
+// neighbour without a test for the end.
+const Token kNoToken;
 
 // Global, Protected or Define.
 bool IsDeclarationKeyword(const Token& tok) {
@@ -445,46 +450,53 @@ bool ConvertStructures(Run& run) {
   // only; it ends on the last token, as a walk by StepForward does. Outside a block only the
   // two keywords change anything.
   for (Token* tok = t.First(); tok; tok = tok->next()) {
-    if (tok->Kind != PBSC_Identifier) continue;
-    if (!inStructure && tok->Text.size() != 9 && tok->Text.size() != 12) continue;
+    // One test for the walk to pass a token by: not an identifier, or outside a block not of
+    // the two keywords' lengths.
+    const size_t size = tok->Text.size();
+    if (!((tok->Kind == PBSC_Identifier) & (inStructure | (size == 9) | (size == 12)))) continue;
     t.ReturnTo(tok);
     if (passtext::IsWord(tok->Text, "structure")) {
       inStructure = true;
       Tokens::Empty(*tok);
       Token* nameTok = t.StepForward();
       if (!nameTok) break;
-      structureName = nameTok->Text;
+      structureName.assign(nameTok->Text.view());
       structureNames.Insert(structureName);
-      constructor = "var " + structureName + " = (function () { \nfunction " + structureName + "() { \n";
+      constructor.assign("var ").append(structureName).append(" = (function () { \nfunction ");
+      constructor.append(structureName).append("() { \n");
       Tokens::Empty(*nameTok);
     } else if (passtext::IsWord(tok->Text, "endstructure")) {
       inStructure = false;
-      tok->Text = constructor + "} return " + structureName + ";})();";
+      constructor.append("} return ").append(structureName).append(";})();");
+      tok->Text = constructor;
       tok->Kind = PBSC_Other;
       constructor.clear();
     } else if (inStructure && !structureNames.Holds(tok->Text)) {
-      std::string field = tok->Text;
-      if (passtext::IsWord(field, "list")) {
+      if (passtext::IsWord(tok->Text, "list")) {
         AddMessage(run, "", 0);
         AddMessage(run, "Line " + std::to_string(tok->Line) + ": LinkedLists in Structures are not supported (yet)", 0);
         AddMessage(run, "", 1);
         return false;
       }
+      constructor.append("this.").append(tok->Text.view());
       Tokens::Empty(*tok);
       // The "." and the type; a field without a type stops at its line end, so the next
       // line is not taken for its type.
-      std::string init = " = null";
+      bool constructed = false;  // else the field starts as null
       if (NextInStatement(t)) {
         Tokens::Empty(*t.StepForward());
         if (Token* type = NextInStatement(t)) {
           t.StepForward();
           // A field of the structure's own type can only be a pointer (a structure cannot hold
           // itself), and constructing it would recurse without end: it starts as null.
-          if (structureNames.Holds(type->Text) && type->Text != structureName) init = " = new " + type->Text;
+          if (structureNames.Holds(type->Text) && type->Text != structureName) {
+            constructor.append(" = new ").append(type->Text.view());
+            constructed = true;
+          }
           Tokens::Empty(*type);
         }
       }
-      constructor += "this." + field + init + ";\n";
+      constructor.append(constructed ? ";\n" : " = null;\n");
     }
     tok = t.Current();
   }
@@ -499,22 +511,29 @@ void ConvertDimArrays(Tokens& t) {
   // access changes a name's text, and every access goes on right after its name, so visiting
   // these is a walk over all tokens.
   std::vector<passtext::Sighting> accesses;
+  std::string name, firstSize, innerSize, text;  // of a declaration; kept for the next one's room
 
   // The declarations. The walk keeps its place in a register and sets the cursor only for a
   // declaration; it ends on the last token, as a walk by StepForward does.
-  for (Token* tok = t.First(); tok; tok = tok->next()) {
-    if (tok->Kind != PBSC_Identifier) continue;  // neither a declaration nor an access
-    if (!passtext::IsWord(tok->Text, "dim")) {
-      if (AccessShape(tok)) accesses.push_back(passtext::Sight(tok));
+  for (Token *tok = t.First(), *next; tok; tok = next) {
+    next = tok->next();
+    // One test for the walk to pass a token by: neither an identifier of three characters nor
+    // one before a "(", so neither a declaration nor an access. Every text's first character
+    // may be read, so the "(" is told without a branch.
+    const TokenText& after = (next ? next : &kNoToken)->Text;
+    const bool opens = (after.size() == 1) & (after.data()[0] == '(');
+    const bool three = tok->Text.size() == 3;
+    if (!((tok->Kind == PBSC_Identifier) & (three | opens))) continue;
+    if (!three || !passtext::IsWord(tok->Text, "dim")) {
+      if (opens) accesses.push_back(passtext::Sight(tok));
       continue;
     }
     t.ReturnTo(tok);
     Tokens::Empty(*tok);
     Token* nameTok = t.StepForward();
     if (!nameTok) break;
-    std::string name = nameTok->Text;
+    name.assign(nameTok->Text.view());
     arrayNames.Insert(name);
-    std::string declaration = "var " + name + " = new Array(";
     Tokens::Empty(*nameTok);
     if (t.NextTokenIs("")) t.StepForward();
     if (t.NextTokenIs("")) t.StepForward();
@@ -524,7 +543,8 @@ void ConvertDimArrays(Tokens& t) {
     }
     // The "(", then the sizes up to the first ")". A statement whose ")" never comes ends
     // at its line end, which stays.
-    std::string firstSize, innerSize;
+    firstSize.clear();
+    innerSize.clear();
     bool furtherDimension = false;
     Token* end = nullptr;
     if (Token* open = NextInStatement(t)) {
@@ -542,7 +562,7 @@ void ConvertDimArrays(Tokens& t) {
           Token* inner = NextInStatement(t);
           if (!inner) break;
           t.StepForward();
-          innerSize = inner->Text;
+          innerSize.assign(inner->Text.view());
           if (inner->Text == ")") {
             end = inner;
             break;
@@ -557,14 +577,17 @@ void ConvertDimArrays(Tokens& t) {
     if (!end) end = t.Current();
     // The loop bound is the whole first size, like the Array size: a bound of its first token
     // alone ("n" of "n+1") would leave the last rows without their inner Array.
-    end->Text = declaration + firstSize + ")\n" + ArrayLoop(name, firstSize, innerSize) + "\n";
+    text.assign("var ").append(name).append(" = new Array(").append(firstSize).append(")\n");
+    AppendArrayLoop(text, name, firstSize, innerSize);
+    text.push_back('\n');
+    end->Text = text;
     end->Kind = PBSC_Other;
     // The declaration's tokens are as it leaves them now.
     for (Token* passed = tok;; passed = passed->next()) {
       if (AccessShape(passed)) accesses.push_back(passtext::Sight(passed));
       if (passed == t.Current()) break;
     }
-    tok = t.Current();
+    next = t.Current()->next();
   }
   t.ReturnTo(t.Last());
 

@@ -226,6 +226,23 @@ TEST(ConvertDimArrays, AccessesOnSelectAndCaseLines) {
                          "switch", "(", "a", "", ") {", "\n"}));
 }
 
+TEST(ConvertDimArrays, AccessWhoseParenthesisTextOnceWasLong) {
+  // A long text keeps its block when it is cut short: its "(" is read there. A name as the
+  // last token has nothing after it.
+  Tokens t;
+  Load(t, "Dim a(3)\nx = a(1)\na");
+  Token* open = t.Last()->prev()->prev()->prev()->prev();
+  ASSERT_EQ(open->Text, "(");
+  open->Text = "( and more than twelve characters";
+  open->Text.erase(1);
+  ASSERT_EQ(open->Text, "(");
+  ASSERT_FALSE(open->Text.in_place());
+  ConvertDimArrays(t);
+  EXPECT_EQ(t.Join(), J({"", "", "", "", "var a = new Array(3)\nfor (var TVL_DimIndex = 0; TVL_DimIndex <= 3; "
+                                     "TVL_DimIndex ++) a[TVL_DimIndex] = new Array()\n",
+                         "\n", "x", "=", "a", "[", "1", "]", "\n", "a"}));
+}
+
 TEST(MapFrameworkNamesAndDeclarations, AsThePassesInTurn) {
   MemoryFrameworkSource rows;
   rows.Function("String", "Str").Function("Data", "Read").Function("Data", "Restore").Function("System", "End");
