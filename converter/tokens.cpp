@@ -33,29 +33,55 @@ void Tokens::Clear() {
   ClearKeeping(none, unused);
 }
 
+bool Tokens::RecordsHeapTexts() const noexcept { return heap_texts_complete_ && lender == this; }
+
 void Tokens::ClearKeeping(std::string_view& text, std::string& copy) {
-  // Block by block: the live tokens fill the first blocks, the last one up to used_. Only a
-  // heap text has something to give back; a token whose text is held in place ends as its
-  // place is reused.
+  // Only a heap text has something to give back; a token whose text is held in place or lent
+  // ends as its place is reused. A text that lies in a token's text is copied first: in a
+  // lent one, as the chunks are reused, or in a heap one, before it is freed.
   const char* inside = text.empty() ? nullptr : text.data();
-  size_t left = used_;
-  for (size_t b = 0; left > 0; ++b) {
-    const size_t n = left < kBlockTokens ? left : kBlockTokens;
-    Token* const first = std::launder(reinterpret_cast<Token*>(blocks_[b]->bytes));
-    for (Token* t = first; t != first + n; ++t) {
-      if (t->Text.in_place()) continue;
-      if (inside) {
-        const char* const data = t->Text.data();
-        if (inside >= data && inside < data + t->Text.size()) {
-          copy.assign(text);
-          text = copy;
-          inside = nullptr;
-        }
-      }
-      t->~Token();
+  auto keep_if_inside = [&](const TokenText& held) {
+    const char* const data = held.data();
+    if (inside >= data && inside < data + held.size()) {
+      copy.assign(text);
+      text = copy;
+      inside = nullptr;
     }
-    left -= n;
+  };
+  if (inside) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(inside);
+    for (const auto& chunk : text_chunks_) {
+      if (at - reinterpret_cast<uintptr_t>(chunk.get()) < kTextChunk) {
+        copy.assign(text);
+        text = copy;
+        inside = nullptr;
+        break;
+      }
+    }
   }
+  if (RecordsHeapTexts()) {
+    // A token recorded twice, or whose text left its block, is held in place by then.
+    for (TokenText* held : heap_texts_) {
+      if (held->in_place()) continue;
+      if (inside) keep_if_inside(*held);
+      held->Free();
+    }
+  } else {
+    // Block by block: the live tokens fill the first blocks, the last one up to used_.
+    size_t left = used_;
+    for (size_t b = 0; left > 0; ++b) {
+      const size_t n = left < kBlockTokens ? left : kBlockTokens;
+      Token* const first = std::launder(reinterpret_cast<Token*>(blocks_[b]->bytes));
+      for (Token* t = first; t != first + n; ++t) {
+        if (t->Text.in_place()) continue;
+        if (inside) keep_if_inside(t->Text);
+        t->~Token();
+      }
+      left -= n;
+    }
+  }
+  heap_texts_.clear();
+  heap_texts_complete_ = false;
   if (lender == this) lender = nullptr;
   used_ = 0;
   free_ = end_ = nullptr;
@@ -70,6 +96,7 @@ void Tokens::Release() {
   blocks_.clear();
   lookup_block_ = 0;
   text_chunks_.clear();
+  std::vector<TokenText*>().swap(heap_texts_);
   low_ = high_ = 0;
 }
 
@@ -128,10 +155,30 @@ bool Tokens::HoldsToken(uintptr_t at) noexcept {
 
 char* Tokens::LendFor(const TokenText* text, size_t bytes) {
   Tokens* const list = lender;
-  if (!list || bytes > sizeof(size_t) + kLentMax) return nullptr;
+  if (!list) return nullptr;
   const uintptr_t at = reinterpret_cast<uintptr_t>(text);
   if (at - list->low_ >= list->high_ - list->low_ || !list->HoldsToken(at)) return nullptr;
+  if (bytes > sizeof(size_t) + kLentMax) {
+    list->Record(const_cast<TokenText*>(text));
+    return nullptr;
+  }
   return list->LendRoom(bytes);
+}
+
+void Tokens::TookBlock(TokenText* text) {
+  Tokens* const list = lender;
+  if (!list) return;
+  const uintptr_t at = reinterpret_cast<uintptr_t>(text);
+  if (at - list->low_ < list->high_ - list->low_ && list->HoldsToken(at)) list->Record(text);
+}
+
+void Tokens::Record(TokenText* text) noexcept {
+  // Without room for the record, the list walks at its Clear instead.
+  try {
+    heap_texts_.push_back(text);
+  } catch (...) {
+    heap_texts_complete_ = false;
+  }
 }
 
 void Tokens::NextBlock() {
@@ -166,7 +213,10 @@ void Tokens::Refill(std::string_view text) {
     }
   }
   ClearKeeping(text, input);
+  // The list that lent until now no longer sees its tokens take heap blocks.
+  if (lender) lender->heap_texts_complete_ = false;
   lender = this;
+  heap_texts_complete_ = true;
   Tokenizer tokenizer;
   tokenizer.SetTextView(text);
   // A token's text is a view into text, except a NewLine token's; the 12 bytes from a view's
@@ -217,6 +267,7 @@ void Tokens::Refill(std::string_view text) {
         std::memcpy(block + sizeof(size_t), piece.data(), piece.size());
         token->Text.Lend(block, piece.size());
       } else {
+        if (piece.size() > kLentMax) Record(&token->Text);
         token->Text.assign_from(piece, false);
       }
       token->Kind = kind;

@@ -215,11 +215,23 @@ class Tokens {
   // token's of that list or too long to be lent.
   friend class TokenText;
   static char* LendFor(const TokenText* text, size_t bytes);
+  // A heap block that text took over whole (a move from a text that is not lent): recorded
+  // when text is a token's of the list that lends.
+  static void TookBlock(TokenText* text);
   bool HoldsToken(uintptr_t at) noexcept;
   size_t lookup_block_ = 0;  // the block that HoldsToken found last
   static constexpr size_t kTextChunk = size_t{256} << 10;
   static constexpr size_t kLentMax = 4096;  // a longer text has a heap block
   std::vector<std::unique_ptr<char[]>> text_chunks_;
+  // The tokens whose text took a heap block while the list lent, so that Clear gives back
+  // those blocks alone instead of walking every token: complete from a refill on while the
+  // list keeps lending (its tokens' texts changed on the thread that refilled it); a token
+  // may be recorded more than once, or hold its block no longer. When the record is not
+  // complete (no refill since the last Clear, or another list refilled since), Clear walks.
+  bool RecordsHeapTexts() const noexcept;
+  void Record(TokenText* text) noexcept;
+  std::vector<TokenText*> heap_texts_;
+  bool heap_texts_complete_ = false;
   size_t text_chunk_ = 0;
   char* text_free_ = nullptr;
   char* text_end_ = nullptr;

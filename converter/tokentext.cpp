@@ -32,6 +32,8 @@ char* TokenText::NewBlock(size_t capacity) {
   return block;
 }
 
+void TokenText::TookBlock() { Tokens::TookBlock(this); }
+
 void TokenText::Reserve(size_t capacity) {
   if (capacity <= (IsHeap() ? Capacity() : kInline)) return;
   if (capacity > kMaxSize) throw std::length_error("token text too long");

@@ -42,6 +42,7 @@ class TokenText {
       } else {
         Free();
         std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+        if (IsHeap()) TookBlock();
       }
       other.SetInline(0);
     }
@@ -171,6 +172,8 @@ class TokenText {
   void Reserve(size_t capacity);
   // A block that begins with room for capacity, and capacity bytes after it; its header set.
   char* NewBlock(size_t capacity);
+  // Tells the token list of a heap block taken over from another text (see Tokens::TookBlock).
+  void TookBlock();
   void Free() noexcept;
 
   char bytes_[16];

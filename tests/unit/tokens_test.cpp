@@ -174,6 +174,145 @@ TEST(Tokens, LongTextsAssignedToTheListsTokens) {
   EXPECT_EQ(outside[1].Text, "assigned to a token outside the list");
 }
 
+// Every way a token of the list comes to own a heap block: each block is given back once, by
+// the next refill, a Clear or the list's end, whether the list still lends or not (a leak or a
+// double free shows under the sanitizers); a refill from such a text reads it whole.
+TEST(Tokens, HeapTextsOfTheListsTokensAreGivenBackOnce) {
+  const std::string big(5000, 'B');
+  const std::string huge(9000, 'H');
+  struct Case {
+    const char* name;
+    void (*change)(Tokens& t, Tokens& other, const std::string& big);
+  };
+  const Case cases[] = {
+      {"assigned", [](Tokens& t, Tokens&, const std::string& big) { t.First()->Text = big; }},
+      {"a lent text grown by appends",
+       [](Tokens& t, Tokens&, const std::string&) {
+         Token* tok = t.First()->next();
+         for (int i = 0; i < 300; ++i) tok->Text += "and more ";
+       }},
+      {"appended past a short text", [](Tokens& t, Tokens&, const std::string& big) { t.First()->Text += big; }},
+      {"grown twice on the heap",
+       [](Tokens& t, Tokens&, const std::string& big) {
+         t.First()->Text = big;
+         t.First()->Text += big;
+         t.First()->Text = t.First()->Text + big;
+       }},
+      {"copied from a text and a token outside",
+       [](Tokens& t, Tokens&, const std::string& big) {
+         const TokenText text(big);
+         Token token;
+         token.Text = big + "x";
+         t.First()->Text = text;
+         *t.First()->next() = token;
+       }},
+      {"moved from a heap text outside",
+       [](Tokens& t, Tokens&, const std::string& big) {
+         TokenText text(big);
+         t.First()->Text = std::move(text);
+       }},
+      {"moved between tokens of the list",
+       [](Tokens& t, Tokens&, const std::string& big) {
+         t.First()->Text = big;
+         t.Last()->Text = std::move(t.First()->Text);
+         t.First()->Text = big;
+       }},
+      {"swapped with lent and in place texts",
+       [](Tokens& t, Tokens&, const std::string& big) {
+         t.First()->Text = big;
+         t.Last()->Text = big;
+         std::swap(t.First()->Text, t.First()->next()->Text);
+         std::swap(t.Last()->Text, t.Last()->prev()->Text);
+       }},
+      {"moved out and assigned again",
+       [](Tokens& t, Tokens&, const std::string& big) {
+         t.First()->Text = big;
+         TokenText out(std::move(t.First()->Text));
+         TokenText assigned;
+         assigned = std::move(t.First()->next()->Text);
+         EXPECT_EQ(out, big);
+         t.First()->Text = big;
+       }},
+      {"new tokens",
+       [](Tokens& t, Tokens&, const std::string& big) {
+         t.Select(1);
+         t.Add()->Text = big;
+         t.InsertBefore()->Text = big;
+         t.Reset();
+         t.Add()->Text = big;
+       }},
+      {"emptied, deleted and reused",
+       [](Tokens& t, Tokens&, const std::string& big) {
+         t.First()->Text = big;
+         t.Last()->Text = big;
+         Tokens::Empty(*t.First());
+         t.First()->Text = big + big;
+         t.Select(static_cast<long>(t.Size()) - 1);
+         t.Delete();
+         t.Add()->Text = big;
+       }},
+      {"after another list is refilled",
+       [](Tokens& t, Tokens& other, const std::string& big) {
+         t.First()->Text = big;
+         other.Refill("x \"a literal longer than a short string\"");
+         t.Last()->Text = big;
+         t.First()->next()->Text += big;
+         other.First()->Text = big;
+       }},
+      {"added after a Clear",
+       [](Tokens& t, Tokens&, const std::string& big) {
+         t.Clear();
+         t.Add()->Text = big;
+         t.Add()->Text = "a text longer than twelve bytes";
+         t.Add()->Text = big;
+       }},
+  };
+  for (const Case& c : cases) {
+    for (int end = 0; end < 3; ++end) {
+      SCOPED_TRACE(std::string(c.name) + (end == 0 ? ", refilled" : end == 1 ? ", cleared" : ", released"));
+      Tokens other;
+      Tokens t;
+      t.Refill("a \"a literal longer than a short string\" ; " + std::string(4200, 'c') + "\nz");
+      c.change(t, other, big);
+      if (end == 0) {
+        const Token* longest = t.First();
+        for (Token* tok = t.First(); tok; tok = tok->next()) {
+          if (tok->Text.size() > longest->Text.size()) longest = tok;
+        }
+        const std::string text(longest->Text);
+        t.Refill(longest->Text);
+        Tokens fresh;
+        fresh.Refill(text);
+        EXPECT_EQ(t.Join(), fresh.Join());
+        t.First()->Text = big;
+      } else if (end == 1) {
+        t.Clear();
+        EXPECT_TRUE(t.IsEmpty());
+        t.Refill("a b");
+        t.First()->Text = big;
+      } else {
+        t.Release();
+        t.Refill("a b");
+        t.First()->Text = big;
+        t.Release();
+      }
+    }
+  }
+  // A refill from a text that lies in a lent text, which the refill's own long texts overwrite
+  // as they take the chunk's room from its start, or in a heap one, not at its start.
+  Tokens t;
+  t.Refill("a b");
+  t.First()->Text = "long_identifier_1 long_identifier_2 long_identifier_3 long_identifier_4";
+  t.Refill(t.First()->Text);
+  EXPECT_EQ(Texts(t), (V{"long_identifier_1", "long_identifier_2", "long_identifier_3", "long_identifier_4"}));
+  t.First()->Text = big + " tail_of_a_heap_text";
+  t.Refill(std::string_view(t.First()->Text).substr(big.size() + 1));
+  EXPECT_EQ(Texts(t), (V{"tail_of_a_heap_text"}));
+  t.First()->Text = huge;
+  t.Refill(std::string_view(t.First()->Text).substr(8000));
+  EXPECT_EQ(Texts(t), (V{std::string(1000, 'H')}));
+}
+
 TEST(Tokens, RefillKeepsTokenizerOrderKindsAndLines) {
   Tokens lf, crlf;
   lf.Refill("If a\n  b = 1 ; c\nEndIf\n");
