@@ -366,9 +366,11 @@ void AskWithKey(const std::string& display, const std::string& key) {
   alarm(60);  // a key that never reaches the dialog fails the test instead of hanging it
   std::thread presser([key] {
     // Without a window manager the dialog may not have the focus yet: give it, press, and try
-    // again until the answer ends this process.
-    std::string command = "xdotool search --sync --onlyvisible --name '^Tavlen$' windowfocus --sync key " + key +
-                          " >/dev/null 2>&1";
+    // again until the answer ends this process. Each try is bounded: one begun as the dialog
+    // closes would wait for its window forever, outlive this process and keep the test's
+    // pipe open.
+    std::string command = "timeout 5 xdotool search --sync --onlyvisible --name '^Tavlen$' windowfocus --sync key " +
+                          key + " >/dev/null 2>&1";
     for (int i = 0; i < 50; ++i) {
       std::system(command.c_str());
       usleep(500 * 1000);
