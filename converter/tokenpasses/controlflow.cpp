@@ -57,7 +57,7 @@ Token* CollectCondition(Token* tok, std::string& text) {
 }
 
 // The words of a Select block, as a quick test of a name.
-constexpr TokenShapes kSelectWords{"select", "case", "default", "endselect", "to"};
+constexpr passtext::WordShapes kSelectWords{"select", "case", "default", "endselect", "to"};
 
 // The value of a Select block that has a range Case ("Case 1 To 5"): the header keeps it
 // there, since a JavaScript case label cannot name the switch value.
@@ -353,8 +353,8 @@ void ConvertLoopsAndIfBlocks(Tokens& t) {
     if (!first) first = tok;
     marked = true;
   };
-  constexpr TokenShapes kWords{"for", "next", "while", "wend", "repeat", "forever", "until",
-                               "if", "elseif", "else", "endif"};
+  constexpr passtext::WordShapes kWords{"for", "next", "while", "wend", "repeat", "forever", "until",
+                                        "if", "elseif", "else", "endif"};
   for (Token* tok = t.First(); tok; tok = tok->next()) {
     // Only the loops' and blocks' names and the end of a line that holds one take part; the
     // test has no branch on the token, whose kind is hard to foretell.

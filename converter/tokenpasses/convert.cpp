@@ -505,8 +505,8 @@ void DebugAddressesCommentsAndKeywords(Tokens& t) {
   // The tests of a token have no branch on it, whose kind is hard to foretell: they give each
   // step the few tokens it may act on. The words of all three steps are one test: a step
   // given a word of another does nothing.
-  constexpr TokenShapes kWords{"debug", "true", "false", "break", "continue", "or", "and", "not",
-                               "tvl_converter_begin_raw", "tvl_converter_end_raw"};
+  constexpr passtext::WordShapes kWords{"debug", "true", "false", "break", "continue", "or", "and", "not",
+                                        "tvl_converter_begin_raw", "tvl_converter_end_raw"};
   std::vector<Token*> addresses;  // the tokens that were "@" as the walk reached them
   Token* before = nullptr;        // the token before tok
   bool before_steps = false;      // a comment or keyword step may act on before
@@ -515,7 +515,7 @@ void DebugAddressesCommentsAndKeywords(Tokens& t) {
     // then, and later it may add ")" to a text, which makes no word and no "@" of one.
     const TokenKind kind = tok->Kind;
     const TokenText& text = tok->Text;
-    const unsigned first = FirstInPlace(text);
+    const unsigned first = passtext::FirstInPlace(text);
     const bool one = text.size() == 1;
     const bool word = (kind == PBSC_Identifier) & kWords.Fits(text);
     if (debug.open | word) debug.At(tok);

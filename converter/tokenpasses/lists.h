@@ -158,9 +158,8 @@ class CommandShapes {
   [[gnu::always_inline]] bool MayBe(const Token* tok) const {
     const TokenText& text = tok->Text;
     const size_t n = text.size();
-    const char first = *(text.in_place() ? text.data() : "");
     return shape_[n > passtext::kShortText || !text.in_place() ? kApart + (n < 32 ? n : 0)
-                                                               : n * 256 + static_cast<unsigned char>(first)];
+                                                               : n * 256 + passtext::FirstInPlace(text)];
   }
 
  private:

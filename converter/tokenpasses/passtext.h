@@ -64,10 +64,29 @@ inline void PrefetchAhead(const std::vector<Token*>& found, size_t index) {
 
 // The lengths and first letters of a fixed list of words (lower case, a to z first, shorter
 // than 32): a quick test before a text is compared with each of them.
+// The first character of a text held in place, 0 for one on the heap: read without a branch
+// on the text, and without a read of the heap.
+inline unsigned FirstInPlace(const TokenText& text) {
+  return text.in_place() ? static_cast<unsigned char>(text.data()[0]) : 0u;
+}
+
 class WordShapes {
  public:
   constexpr WordShapes(std::initializer_list<std::string_view> words) {
-    for (std::string_view w : words) byLength_[w.size()] |= uint32_t{1} << (w[0] - 'a');
+    for (std::string_view w : words) {
+      byLength_[w.size()] |= uint32_t{1} << (w[0] - 'a');
+      byLow5_[w.size()] |= uint32_t{1} << (w[0] & 31);
+    }
+  }
+  // A test of a token's text with no branch on it, so that a walk can pick out the few tokens
+  // a pass may act on by one test that the processor predicts. A text may fit and be none of
+  // the words (the first letters are told apart by their low five bits, and a text on the heap
+  // by its length alone, its characters unread); one that does not fit is surely none.
+  bool Fits(const TokenText& text) const {
+    const size_t size = text.size();
+    const uint32_t letters = size < 32 ? byLow5_[size] : 0;
+    const uint32_t letter = text.in_place() ? uint32_t{1} << (text.data()[0] & 31) : ~uint32_t{0};
+    return (letters & letter) != 0;
   }
   // True when a word has n characters.
   bool HasLength(size_t n) const { return n < 32 && byLength_[n] != 0; }
@@ -84,6 +103,7 @@ class WordShapes {
 
  private:
   uint32_t byLength_[32] = {};
+  uint32_t byLow5_[32] = {};  // the same by the first letters' low five bits, for Fits
 };
 
 // A quick test before a name lookup: it knows the first and last characters and the lengths
