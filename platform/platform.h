@@ -145,8 +145,8 @@ bool SendEditorMessage(const std::string& handle, long message, long wparam, lon
 // ---- memory ----
 // Large, long-lived storage in blocks of kLargeBlock bytes: mapped from the system, aligned to
 // kLargeBlock, or, once KeepFreedMemory was called, taken from the allocator's heap, so that it
-// reuses what the process freed. Its content is undefined; nullptr when it cannot be had. size is a
-// multiple of kLargeBlock.
+// reuses what the process freed. Where the system can, its pages are present when it is handed
+// out. Its content is undefined; nullptr when it cannot be had. size is a multiple of kLargeBlock.
 constexpr size_t kLargeBlock = size_t{2} << 20;
 void* AllocateLargeBlock(size_t size);
 void FreeLargeBlock(void* block, size_t size);

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -158,6 +160,46 @@ TEST(PlatformMemory, LargeBlocksAcrossKeepFreedMemory) {
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// Whether every whole page inside a large block is resident.
+bool AllPagesPresent(void* block) {
+  if (!block) return false;
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + platform::kLargeBlock) & ~(page - 1);
+  std::vector<unsigned char> resident((end - start) / page);
+  if (mincore(reinterpret_cast<void*>(start), end - start, resident.data()) != 0) return false;
+  for (unsigned char r : resident)
+    if (!(r & 1)) return false;
+  return true;
+}
+
+// A block is handed out with its pages present, from a mapping of its own as from the heap, so
+// that filling it costs no fault per page. In child processes: the heap setting holds for the
+// whole process.
+TEST(PlatformMemory, LargeBlocksArePresentWhenHandedOut) {
+#ifndef MADV_POPULATE_WRITE
+  GTEST_SKIP() << "no MADV_POPULATE_WRITE here";
+#else
+  void* probe = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(probe, MAP_FAILED);
+  const bool supported = madvise(probe, 4096, MADV_POPULATE_WRITE) == 0;
+  munmap(probe, 4096);
+  if (!supported) GTEST_SKIP() << "this kernel cannot populate pages";
+  for (bool heap : {false, true}) {
+    SCOPED_TRACE(heap ? "from the heap" : "mapped");
+    EXPECT_EXIT(
+        {
+          if (heap) platform::KeepFreedMemory();
+          void* block = platform::AllocateLargeBlock(platform::kLargeBlock);
+          const bool present = AllPagesPresent(block);
+          platform::FreeLargeBlock(block, platform::kLargeBlock);
+          std::exit(present ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+#endif
 }
 
 }  // namespace
