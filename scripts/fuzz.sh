@@ -4,12 +4,16 @@
 # 600), one after the other, or all at once with --parallel. Corpora grow in
 # build-fuzz/corpus/<target>/, findings land in build-fuzz/findings/<target>/.
 #   scripts/fuzz.sh [--parallel] [SECONDS] [TARGET...]     targets: tokenizer_fuzz pipeline_fuzz
+#   scripts/fuzz.sh --check    (the test suite's step) builds both targets and runs each once over
+#                              the seeds alone, without fuzzing, so that the same inputs run each time
 # Exits nonzero when a target found a crash, a hang, a leak or undefined behaviour.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 parallel=0
+check=0
 if [ "${1:-}" = "--parallel" ]; then parallel=1; shift; fi
+if [ "${1:-}" = "--check" ]; then check=1; shift; fi
 seconds=${1:-600}
 shift || true
 targets=("$@")
@@ -20,7 +24,7 @@ cmake --build build-fuzz -j3 --target "${targets[@]}" >/dev/null
 
 # Seeds: every PureBasic source of the repository; the tokenizer's first byte picks its mode.
 seed() {
-  local target=$1 dir=build-fuzz/corpus/$1
+  local target=$1 dir=${2:-build-fuzz/corpus/$1}
   mkdir -p "$dir"
   local n=0
   while IFS= read -r -d '' f; do
@@ -42,6 +46,18 @@ run() {
     -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$target/" \
     >"build-fuzz/$target.log" 2>&1
 }
+
+if [ $check = 1 ]; then
+  for t in "${targets[@]}"; do
+    rm -rf "build-fuzz/seeds/$t"
+    seed "$t" "build-fuzz/seeds/$t"
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+      "build-fuzz/$t" -runs=0 -max_len=4096 -timeout=10 -rss_limit_mb=2048 "build-fuzz/seeds/$t" \
+      >"build-fuzz/$t.check.log" 2>&1 || { cat "build-fuzz/$t.check.log"; echo "$t: failed on a seed"; exit 1; }
+    echo "$t: every seed ran clean ($(find "build-fuzz/seeds/$t" -type f | wc -l) inputs)"
+  done
+  exit 0
+fi
 
 status=0
 if [ $parallel = 1 ]; then

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The whole test suite: a normal build, one with AddressSanitizer and UndefinedBehaviorSanitizer,
-# and the Windows build under wine.
+# the Windows build under wine, and the fuzz targets' clang build run over their seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -17,3 +17,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print
 
 # The same programs cross-built for Windows and run under wine.
 scripts/test-windows.sh
+
+# The fuzz targets build with clang and run clean over their seeds (fuzzing itself is
+# scripts/fuzz.sh with a time).
+scripts/fuzz.sh --check
