@@ -5,7 +5,6 @@
 // costs several times what the faults of small pages over the same memory do.
 #include <malloc.h>
 #include <sys/mman.h>
-
 #include <unistd.h>
 
 #include <atomic>
