@@ -96,7 +96,7 @@ inline std::string Convert(Run& run, std::string_view source, StepHook done = nu
   if (code.empty()) return "";
   if (done) {
     // The token passes one by one, as ConvertToJavaScript runs them.
-    run.tokens.Refill(code);
+    run.tokens.RefillGiven(std::move(code));
     std::string().swap(code);  // as ConvertToJavaScript gives it back
     mark("Refill");
     for (const TokenPass& pass : ConvertChain()) {

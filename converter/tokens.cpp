@@ -6,6 +6,7 @@
 #include <new>
 
 #include "common/text.h"
+#include "converter/textscan.h"
 #include "platform/platform.h"
 
 namespace tavlen {
@@ -198,11 +199,11 @@ inline Token* Tokens::NewToken() {
 }
 
 void Tokens::Refill(std::string_view text) {
-  // A text without CR is read where it is, unless it lies in what the list holds, which
+  // A text without CR LF is read where it is, unless it lies in what the list holds, which
   // Clear destroys: in the arena (a text held in place) or in a token's heap text. Such a
   // text is copied first; the heap texts are looked at while Clear's walk frees them.
   std::string input;
-  if (text.find('\r') != std::string_view::npos) {
+  if (text.find("\r\n") != std::string_view::npos) {
     input = ReplaceString(text, "\r\n", "\n");
     text = input;
   } else if (used_ != 0 && !text.empty()) {
@@ -212,6 +213,17 @@ void Tokens::Refill(std::string_view text) {
       text = input;
     }
   }
+  RefillRead(text, input);
+}
+
+void Tokens::RefillGiven(std::string&& text) {
+  // A string's storage is its own, never the list's: only its CR LF need reading.
+  scan::DropCrBeforeLf(text);
+  std::string input;
+  RefillRead(text, input);
+}
+
+void Tokens::RefillRead(std::string_view text, std::string& input) {
   ClearKeeping(text, input);
   // The list that lent until now no longer sees its tokens take heap blocks.
   if (lender) lender->heap_texts_complete_ = false;

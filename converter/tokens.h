@@ -113,6 +113,9 @@ class Tokens {
 
   // Replaces every token with those of text (CR LF read as LF); the last token is current.
   void Refill(std::string_view text);
+  // The same for a text that the caller gives away: its CR LF become LF in its own storage
+  // instead of in a copy, and it is left holding what was read.
+  void RefillGiven(std::string&& text);
   // Empties the list; no token is current. The arena's storage is kept for the next refill.
   void Clear();
   // Empties the list and gives the arena's storage back, for a list that is done with.
@@ -184,6 +187,8 @@ class Tokens {
   // text views the copy, before that text is destroyed.
   void ClearKeeping(std::string_view& text, std::string& copy);
   void Unlink(Token* token);
+  // Refill from a text whose CR LF have been read as LF; input is where a copy of it may go.
+  void RefillRead(std::string_view text, std::string& input);
 
   // The arena owns every token made since the last Clear, deleted ones included, in large
   // blocks that never move; the first used_ places hold live tokens.

@@ -156,7 +156,7 @@ std::string ConvertToJavaScript(Run& run, const std::string& code) {
 }
 
 std::string ConvertToJavaScript(Run& run, std::string&& code) {
-  run.tokens.Refill(code);
+  run.tokens.RefillGiven(std::move(code));
   std::string().swap(code);
   return ConvertRefilled(run);
 }

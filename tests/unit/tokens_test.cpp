@@ -324,6 +324,20 @@ TEST(Tokens, RefillKeepsTokenizerOrderKindsAndLines) {
     EXPECT_EQ(x->Line, y->Line);
   }
   EXPECT_EQ(Texts(lf), (V{"If", "a", "\n", "b", "=", "1", "; c", "\n", "EndIf", "\n"}));
+  // A text given away is read alike, its CR LF made LF where it lies: of CR CR LF one CR
+  // stays, and a lone CR stays as it is.
+  for (const std::string text : {"If a\r\n  b = 1 ; c\r\nEndIf\r\n", "x\r\r\ny\r\n", "a\rb\n\r", "\r\n"}) {
+    Tokens viewed, given;
+    viewed.Refill(text);
+    std::string copy = text;
+    given.RefillGiven(std::move(copy));
+    EXPECT_EQ(Texts(given), Texts(viewed)) << text;
+    ASSERT_EQ(given.Size(), viewed.Size());
+    for (Token *x = viewed.First(), *y = given.First(); x; x = x->next(), y = y->next()) {
+      EXPECT_EQ(x->Kind, y->Kind);
+      EXPECT_EQ(x->Line, y->Line);
+    }
+  }
   EXPECT_EQ(lf.Current(), lf.Last());
   EXPECT_EQ(lf.Last()->Kind, PBSC_NewLine);
   EXPECT_EQ(lf.Last()->Line, 3);
