@@ -37,23 +37,29 @@ seed() {
   done < <(find examples tests runtime -name '*.pb' -print0)
 }
 
-run() {
-  local target=$1
-  seed "$target"
-  mkdir -p "build-fuzz/findings/$target"
+# A target with the sanitizers' settings and the limits that every run of it takes:
+#   target NAME ARGS...
+target() {
+  local name=$1
+  shift
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    "build-fuzz/$target" "build-fuzz/corpus/$target" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
-    -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$target/" \
-    >"build-fuzz/$target.log" 2>&1
+    "build-fuzz/$name" -max_len=4096 -timeout=10 -rss_limit_mb=2048 "$@"
+}
+
+run() {
+  local t=$1
+  seed "$t"
+  mkdir -p "build-fuzz/findings/$t"
+  target "$t" "build-fuzz/corpus/$t" -max_total_time="$seconds" -print_final_stats=1 \
+    -artifact_prefix="build-fuzz/findings/$t/" >"build-fuzz/$t.log" 2>&1
 }
 
 if [ $check = 1 ]; then
   for t in "${targets[@]}"; do
     rm -rf "build-fuzz/seeds/$t"
     seed "$t" "build-fuzz/seeds/$t"
-    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      "build-fuzz/$t" -runs=0 -max_len=4096 -timeout=10 -rss_limit_mb=2048 "build-fuzz/seeds/$t" \
-      >"build-fuzz/$t.check.log" 2>&1 || { cat "build-fuzz/$t.check.log"; echo "$t: failed on a seed"; exit 1; }
+    target "$t" -runs=0 "build-fuzz/seeds/$t" >"build-fuzz/$t.check.log" 2>&1 ||
+      { cat "build-fuzz/$t.check.log"; echo "$t: failed on a seed"; exit 1; }
     echo "$t: every seed ran clean ($(find "build-fuzz/seeds/$t" -type f | wc -l) inputs)"
   done
   exit 0

@@ -313,16 +313,21 @@ TEST(Tokens, HeapTextsOfTheListsTokensAreGivenBackOnce) {
   EXPECT_EQ(Texts(t), (V{std::string(1000, 'H')}));
 }
 
-TEST(Tokens, RefillKeepsTokenizerOrderKindsAndLines) {
-  Tokens lf, crlf;
-  lf.Refill("If a\n  b = 1 ; c\nEndIf\n");
-  crlf.Refill("If a\r\n  b = 1 ; c\r\nEndIf\r\n");
-  ASSERT_EQ(lf.Size(), crlf.Size());
-  for (Token *x = lf.First(), *y = crlf.First(); x; x = x->next(), y = y->next()) {
+// Both lists hold the same tokens: texts, kinds and lines, in order.
+void ExpectSameTokens(const Tokens& a, const Tokens& b) {
+  ASSERT_EQ(a.Size(), b.Size());
+  for (Token *x = a.First(), *y = b.First(); x; x = x->next(), y = y->next()) {
     EXPECT_EQ(x->Text, y->Text);
     EXPECT_EQ(x->Kind, y->Kind);
     EXPECT_EQ(x->Line, y->Line);
   }
+}
+
+TEST(Tokens, RefillKeepsTokenizerOrderKindsAndLines) {
+  Tokens lf, crlf;
+  lf.Refill("If a\n  b = 1 ; c\nEndIf\n");
+  crlf.Refill("If a\r\n  b = 1 ; c\r\nEndIf\r\n");
+  ExpectSameTokens(lf, crlf);
   EXPECT_EQ(Texts(lf), (V{"If", "a", "\n", "b", "=", "1", "; c", "\n", "EndIf", "\n"}));
   // A text given away is read alike, its CR LF made LF where it lies: of CR CR LF one CR
   // stays, and a lone CR stays as it is.
@@ -331,12 +336,8 @@ TEST(Tokens, RefillKeepsTokenizerOrderKindsAndLines) {
     viewed.Refill(text);
     std::string copy = text;
     given.RefillGiven(std::move(copy));
-    EXPECT_EQ(Texts(given), Texts(viewed)) << text;
-    ASSERT_EQ(given.Size(), viewed.Size());
-    for (Token *x = viewed.First(), *y = given.First(); x; x = x->next(), y = y->next()) {
-      EXPECT_EQ(x->Kind, y->Kind);
-      EXPECT_EQ(x->Line, y->Line);
-    }
+    SCOPED_TRACE(text);
+    ExpectSameTokens(viewed, given);
   }
   EXPECT_EQ(lf.Current(), lf.Last());
   EXPECT_EQ(lf.Last()->Kind, PBSC_NewLine);
