@@ -56,7 +56,8 @@ bool WritePrivateFile(const std::string& path, const std::string& bytes);
 // a truncated file. A path that is a link is followed; an existing file keeps its permission
 // bits, a new one gets the usual ones (the umask's). False, with the old file left exactly as
 // it was and nothing else left behind, when the write fails, path is a folder or no regular
-// file, or the file may not be written (read-only).
+// file, or the file may not be written (read-only). An existing file that may be written, in a
+// folder where no new file may be made, is written over in place instead.
 bool ReplaceFileContents(const std::string& path, const std::string& bytes);
 // Copies a file, replacing target; false on failure.
 bool CopyFile(const std::string& source, const std::string& target);

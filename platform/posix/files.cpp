@@ -166,6 +166,17 @@ bool WritePrivateFile(const std::string& path, const std::string& bytes) {
   return close(fd) == 0 && written;
 }
 
+namespace {
+// An existing file written over where it is: for a file that may be written in a folder that
+// takes no new file, where a replacement cannot be made beside it.
+bool OverwriteInPlace(const std::string& target, const std::string& bytes) {
+  int fd = open(target.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool written = WriteAll(fd, bytes);
+  return close(fd) == 0 && written;
+}
+}  // namespace
+
 bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
   std::string target = FollowLinks(path);
   std::string folder = FolderOf(target);
@@ -191,6 +202,7 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
                   static_cast<unsigned long>(now.tv_nsec));
     temp = folder + "." + name.substr(0, 160) + unique;
     fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, exists ? 0600 : 0666);
+    if (fd < 0 && (errno == EACCES || errno == EPERM) && exists) return OverwriteInPlace(target, bytes);
     if (fd < 0 && errno != EEXIST) return false;
   }
   if (fd < 0) return false;

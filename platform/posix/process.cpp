@@ -67,8 +67,8 @@ class PipedProgram : public ProgramOutput {
 
   bool IsRunning() override {
     if (lines_.HasText()) return true;
-    if (!eof_) return true;
-    return !ChildEnded();
+    if (eof_) return !ChildEnded();
+    return !OutputDone();
   }
 
   bool AvailableOutput() override {
@@ -76,11 +76,11 @@ class PipedProgram : public ProgramOutput {
     // Wait briefly for more, so that a caller that asks again at once does not spin.
     if (eof_) Delay(10);
     else Fill(20);
-    return lines_.HasLine() || (eof_ && lines_.HasText());
+    return lines_.HasLine() || (lines_.HasText() && OutputDone());
   }
 
   std::string ReadLine() override {
-    while (!lines_.HasLine() && !eof_) Fill(-1);
+    while (!lines_.HasLine() && !OutputDone()) Fill(20);
     return lines_.TakeLine();
   }
 
@@ -103,6 +103,15 @@ class PipedProgram : public ProgramOutput {
     ssize_t n = read(fd_, chunk, sizeof chunk);
     if (n > 0) lines_.Append(chunk, static_cast<size_t>(n));
     else if (n == 0 || (errno != EINTR && errno != EAGAIN)) eof_ = true;
+  }
+  // No more output is to come: the pipe is closed, or the program has ended and nothing it
+  // wrote is waiting. A program it started may hold the pipe open long after it ended; its
+  // output is no longer the program's.
+  bool OutputDone() {
+    if (eof_) return true;
+    if (!ChildEnded()) return false;
+    struct pollfd p = {fd_, POLLIN, 0};
+    return poll(&p, 1, 0) == 0;
   }
   bool ChildEnded() {
     if (reaped_) return true;

@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +81,20 @@ TEST(PlatformProcess, LinesWrittenBeforeAnEarlyEndAreAllRead) {
   while (p->IsRunning())
     if (p->AvailableOutput()) lines.push_back(p->ReadLine());
   EXPECT_EQ(lines, (std::vector<std::string>{"one", "two"}));
+}
+
+TEST(PlatformProcess, OutputEndsWithTheProgramWhenAChildOfItHoldsThePipeOpen) {
+  // The program leaves a child behind that keeps its standard output for 30 s; the lines end
+  // when the program does, its last one without a line end included.
+  auto p = platform::RunProgramWithOutput("/bin/sh", {"-c", "sleep 30 2>/dev/null </dev/null & echo one; printf two"}, "");
+  ASSERT_NE(p, nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::string> lines;
+  while (p->IsRunning())
+    if (p->AvailableOutput()) lines.push_back(p->ReadLine());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(p->ExitCode(), 0);
 }
 
 TEST(PlatformProcess, ParametersArePassedAsTheyAreWithoutAShell) {

@@ -138,17 +138,23 @@ TEST_F(ReplaceFileTest, FilesAndFoldersThatMayNotBeWrittenAreLeftAlone) {
   std::string locked = Write("locked.js", "kept", 0444);
   std::string open = Write("open.js", "old", 0666);
   fs::create_directory(root_ + "closed");
+  // A writable file of an earlier run in a folder that takes no new file: written in place,
+  // as the copies of a deployment beside it are.
+  std::string earlier = Write("closed/app.js", "old run", 0666);
   chmod((root_ + "closed").c_str(), 0555);
   int replaced = AsPlainUser([&] {
     return (platform::ReplaceFileContents(locked, "lost") ? 1 : 0) | (platform::ReplaceFileContents(open, "new") ? 2 : 0) |
-           (platform::ReplaceFileContents(root_ + "closed/index.html", "x") ? 4 : 0);
+           (platform::ReplaceFileContents(root_ + "closed/index.html", "x") ? 4 : 0) |
+           (platform::ReplaceFileContents(earlier, "this run") ? 8 : 0);
   });
-  EXPECT_EQ(replaced, 2) << "only the writable file, in a folder open to all";
+  EXPECT_EQ(replaced, 2 | 8) << "only the writable files";
   EXPECT_EQ(Read(locked), "kept");
   EXPECT_EQ(Read(open), "new");
   EXPECT_EQ(Mode(open), 0666u);
+  EXPECT_EQ(Read(earlier), "this run");
+  EXPECT_EQ(Mode(earlier), 0666u);
   EXPECT_EQ(Entries(), (Names{"closed", "locked.js", "open.js"}));
-  EXPECT_EQ(Entries("closed"), Names{});
+  EXPECT_EQ(Entries("closed"), Names{"app.js"});
 }
 
 TEST_F(ReplaceFileTest, ALinkIsFollowedAndStaysALink) {
