@@ -163,8 +163,12 @@ std::string ResolveIncludes(Run& run, std::string&& code) {
     state = kIdle;
     const std::string* content = &kNothing;
     if (kind != PBSC_NewLine) {
-      // A file named again is not read again: the pass takes each file's text once.
-      const std::string path = folder + ReplaceString(token, "\"", "");
+      // A file named again is not read again: the pass takes each file's text once. A source
+      // may name its subfolders with either separator ("sub\part.pbi"): both are read as the
+      // platform's own.
+      std::string path = folder + ReplaceString(token, "\"", "");
+      for (size_t i = folder.size(); i < path.size(); ++i)
+        if (path[i] == '/' || path[i] == '\\') path[i] = platform::kSeparator;
       auto [loaded, fresh] = texts.try_emplace(path);
       if (fresh) loaded->second = ReplaceString(LoadTextFile(path), "\r\n", "\n");
       content = &loaded->second;

@@ -180,7 +180,13 @@ void ConvertSelectBlocks(Tokens& t) {
       caseOpen = caseValues = false;
     } else if (caseValues && depth == 0 && !rangeOpen && pieceStart && pieceStart != tok &&
                IsKeyword(*tok, "to")) {
-      pieceStart->Text = "(" + value + " >= " + pieceStart->Text;
+      // The range's test goes in a token of its own before the lower bound, which stays
+      // as it is for the later passes (an array element, a list or map access).
+      t.ReturnTo(pieceStart);
+      Token* test = t.InsertBefore();
+      test->Text = "(" + value + " >=";
+      test->Kind = PBSC_Other;
+      t.ReturnTo(tok);
       tok->Text = "&& " + value + " <=";
       rangeOpen = true;
     } else if (caseValues && tok->Kind == PBSC_Other) {

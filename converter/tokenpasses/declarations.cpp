@@ -140,11 +140,13 @@ void EnumerationValue(Tokens& t, Token& nameTok, const std::string& name, Counte
 }
 
 // A ")", also one that the Select pass, which runs first, has given the ") {" of a switch
-// head or the ":" of a case label ("Select a(i)", "Case a(1)").
+// head, the ":" of a case label or the end of a range label ("Select a(i)", "Case a(1)",
+// "Case 1 To a(3)").
 bool ClosingParenthesis(const Token* tok) {
   if (!tok) return false;
   return tok->Text == ")" || (tok->Kind == PBSC_Other && tok->Text.size() > 1 && tok->Text[0] == ')' &&
-                              (tok->Text.compare(1, std::string::npos, ") {") == 0 || tok->Text[1] == ':'));
+                              (tok->Text.compare(1, std::string::npos, ") {") == 0 || tok->Text[1] == ':' ||
+                               tok->Text.compare(1, 3, " ? ") == 0));
 }
 
 // Appends the loop that gives each row of the array name its inner Array.

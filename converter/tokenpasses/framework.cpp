@@ -71,7 +71,8 @@ void RewriteRestore(Tokens& t, const std::string& library) {
 }
 
 // End: a call with empty parentheses; an exit code after it becomes the call's argument,
-// closed by a ")" of its own before the line end or comment.
+// closed by a ")" of its own before the line end or comment. The cursor stays on End, so that
+// the names of the exit code are mapped as they would be anywhere else.
 void RewriteEnd(Tokens& t, const std::string& library) {
   Token* end = t.Current();
   if (LastWithText(end) == end) {  // no exit code
@@ -88,6 +89,7 @@ void RewriteEnd(Tokens& t, const std::string& library) {
     close = t.Add();
   }
   close->Text.assign(1, ')');  // a char, not a literal: GCC 12 warns falsely (-Wrestrict)
+  t.ReturnTo(end);
 }
 
 // A call of a listed function; Read, Restore and End without "(" take their special forms,

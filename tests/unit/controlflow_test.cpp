@@ -268,6 +268,23 @@ TEST(ConvertedPrograms, RangeCases) {
   EXPECT_EQ(RunUnderNode(js), (Lines{"low", "low", "six", "ten", "high", "first half"})) << js;
 }
 
+TEST(ConvertedPrograms, RangeCasesWithArrayElementsAsBounds) {
+  std::string js = ConvertProgram(
+      "Dim a(3)\n"
+      "a(1) = 2 : a(2) = 4 : a(3) = 6\n"
+      "For i = 1 To 7 Step 2\n"
+      "  Select i\n"
+      "    Case a(1) To a(2)\n"
+      "      Debug \"middle\"\n"
+      "    Case 5 To a(3)\n"
+      "      Debug \"upper\"\n"
+      "    Default\n"
+      "      Debug \"outside\"\n"
+      "  EndSelect\n"
+      "Next\n");
+  EXPECT_EQ(RunUnderNode(js), (Lines{"outside", "middle", "upper", "outside"})) << js;
+}
+
 TEST(ConvertedPrograms, EnumerationAndStructureTogether) {
   std::string js = ConvertProgram(
       "Enumeration\n"

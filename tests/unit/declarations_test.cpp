@@ -264,6 +264,7 @@ TEST(MapFrameworkNamesAndDeclarations, AsThePassesInTurn) {
       "Global.Str(1)",
       "Global .",
       "Read Protected . Str(1)",
+      "End Str(Read) + Global",
   };
   for (const std::string& source : sources) {
     Captured each(source), fused(source);

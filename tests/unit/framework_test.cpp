@@ -84,6 +84,10 @@ TEST(FrameworkNames, FunctionFormsAndConstantsTogether) {
   const Case cases[] = {
       {"End #PB_Window_Normal", J({"cSystem.End(", "cConstants.PB_Window_Normal", ")"})},
       {"End EnableExplicit", J({"cSystem.End(", "cCompilerDirectives.EnableExplicit", ")"})},
+      // the exit code's calls are mapped as anywhere else
+      {"End Len(s) ; bye", J({"cSystem.End(", "cString.Len", "(", "s", ")", ")", "; bye"})},
+      {"End Str(1) + Abs(#PB_Window_Normal)", J({"cSystem.End(", "cString.Str", "(", "1", ")", "+", "cMisc.Abs", "(",
+                                                  "cConstants.PB_Window_Normal", ")", ")"})},
       {"Restore EnableExplicit", J({"", "cData.Restore(TVL_Label_EnableExplicit)"})},
       {"Read EnableExplicit", J({"", "EnableExplicit = cData.Read()"})},
       {"Read x : w = #PB_Window_Normal", J({"", "x = cData.Read()", "\n", "w", "=", "cConstants.PB_Window_Normal"})},

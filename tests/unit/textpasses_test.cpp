@@ -64,6 +64,8 @@ class IncludeFolder : public ::testing::Test {
     Write("sub.pbi", "s1\r\ns2\r\n");
     Write("empty.pbi", "");
     Write("nested.pbi", "IncludeFile \"sub.pbi\"\n\n  n = 1");
+    fs::create_directory(dir_ + "/lib");
+    Write("lib/part.pbi", "p1\n");
     run_.SourceFile = dir_ + "/main.pb";
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -99,6 +101,8 @@ TEST_F(IncludeFolder, ReplacesTheWholeLine) {
       {"\n\nIncludeFile \"sub.pbi\"\n\n", "s1\ns2\n\n"},
       {"a\n\nb\nXIncludeFile \"sub.pbi\"\r\n\r\nc\r\nd", "a\nb\ns1\ns2\n\nc\n"},
       {"a\nIncludeFile \"sub.pbi\"", "a\n"},
+      // a subfolder given with either separator
+      {"IncludeFile \"lib\\part.pbi\"\nIncludeFile \"lib/part.pbi\"\n", "p1\n\np1\n\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(ResolveIncludes(run_, c.in), c.out) << c.in;
 }
