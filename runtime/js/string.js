@@ -40,9 +40,20 @@ var cString = (function () {
     if (negative) value = -value;
     return Number(BigInt.asIntN(64, value));
   }
-  function ValF(text) {
+  function ValD(text) {
     var f = parseFloat(Str(text).replace(/^[ \t]+/, ""));
     return isNaN(f) ? 0 : f;
+  }
+  // A float is single precision: ValF's result and StrF's value are rounded to it.
+  function ValF(text) { return Math.fround(ValD(text)); }
+  // value with decimals decimals; without them, with ten and the trailing zeros taken off
+  // (and the point, when no decimal is left).
+  function Decimals(value, decimals) {
+    value = Number(value);
+    if (decimals !== undefined) return value.toFixed(Math.min(Math.max(Count(decimals), 0), 100));
+    var text = value.toFixed(10);
+    if (text.indexOf(".") >= 0 && text.indexOf("e") < 0) text = text.replace(/0+$/, "").replace(/\.$/, "");
+    return text === "-0" ? "0" : text;
   }
   // A 64-bit pattern of value in base, as Hex and Bin write it (no sign, no leading zeros).
   function Digits(value, base) {
@@ -73,12 +84,14 @@ var cString = (function () {
     var from = Math.max(start === undefined ? 1 : Count(start), 1) - 1;
     return s.indexOf(find, from) + 1;
   }
-  function ReplaceString(s, find, replacement, mode, start) {
+  // occurrences: how many are replaced at most, every one when it is left out.
+  function ReplaceString(s, find, replacement, mode, start, occurrences) {
     s = Str(s); find = Str(find); replacement = Str(replacement);
     if (find === "") return s;
     var from = Math.max(start === undefined ? 1 : Count(start), 1) - 1;
+    var left = occurrences === undefined || Count(occurrences) < 1 ? Infinity : Count(occurrences);
     var hay = Fold(s, mode), needle = Fold(find, mode), out = s.slice(0, from), at = from;
-    for (var p = hay.indexOf(needle, at); p >= 0; p = hay.indexOf(needle, at)) {
+    for (var p = hay.indexOf(needle, at); p >= 0 && left > 0; p = hay.indexOf(needle, at), left--) {
       out += s.slice(at, p) + replacement;
       at = p + needle.length;
     }
@@ -109,7 +122,8 @@ var cString = (function () {
   return {
     Asc: function (s) { s = Str(s); return s.length ? s.charCodeAt(0) : 0; },
     Bin: function (value) { return Digits(value, 2); },
-    Chr: function (code) { return String.fromCharCode(Count(code)); },
+    // A PureBasic string ends at a zero character: Chr(0) adds nothing.
+    Chr: function (code) { code = Count(code); return code === 0 ? "" : String.fromCharCode(code); },
     CountString: CountString,
     FindString: FindString,
     Hex: function (value) { return Digits(value, 16); },
@@ -124,7 +138,9 @@ var cString = (function () {
     LSet: function (s, length, c) { return Pad(s, length, c, false); },
     LTrim: LTrim,
     Mid: Mid,
-    RemoveString: function (s, find, mode, start) { return ReplaceString(s, find, "", mode, start); },
+    RemoveString: function (s, find, mode, start, occurrences) {
+      return ReplaceString(s, find, "", mode, start, occurrences);
+    },
     ReplaceString: ReplaceString,
     ReverseString: function (s) { return Str(s).split("").reverse().join(""); },
     Right: function (s, length) {
@@ -135,17 +151,13 @@ var cString = (function () {
     RTrim: RTrim,
     Space: function (length) { return " ".repeat(Math.max(Count(length), 0)); },
     Str: Str,
-    StrD: function (value, decimals) {
-      return decimals === undefined ? TVL_Text(value) : Number(value).toFixed(Math.max(Count(decimals), 0));
-    },
-    StrF: function (value, decimals) {
-      return decimals === undefined ? TVL_Text(value) : Number(value).toFixed(Math.max(Count(decimals), 0));
-    },
+    StrD: function (value, decimals) { return Decimals(value, decimals); },
+    StrF: function (value, decimals) { return Decimals(Math.fround(Number(value)), decimals); },
     StringField: StringField,
     Trim: Trim,
     UCase: UCase,
     Val: Val,
-    ValD: ValF,
+    ValD: ValD,
     ValF: ValF
   };
 })();

@@ -18,8 +18,15 @@ test("string functions: 1-based positions, 0 for not found, PureBasic's text rul
     ['cString.UCase("abc\\u00e9\\u00ff\\u00df")', "ABC\u00c9\u00ff\u00df"], ['cString.LCase("ABC\\u00c9\\u00d7")', "abc\u00e9\u00d7"],
     ['cString.Str(42)', "42"], ['cString.Str(-1.5)', "-1.5"], ['cString.Str(true)', "1"],
     ['cString.StrF(3.14159, 2)', "3.14"], ['cString.StrD(2, 3)', "2.000"], ['cString.StrF(0.5)', "0.5"],
+    // without decimals: ten, the trailing zeros (and a bare point) taken off
+    ['cString.StrD(1 / 3)', "0.3333333333"], ['cString.StrD(0.1 + 0.2)', "0.3"], ['cString.StrD(0.0000001)', "0.0000001"],
+    ['cString.StrD(5)', "5"], ['cString.StrD(-2.5)', "-2.5"], ['cString.StrD(-0.00000000001)', "0"],
+    // a float is single precision
+    ['cString.StrF(10.54)', "10.5399999619"], ['cString.StrF(1.115, 2)', "1.12"],
+    ['cString.StrD(cString.ValF("1.1"), 10)', "1.1000000238"], ['cString.StrD(cString.ValD("1.1"), 10)', "1.1000000000"],
     ['cString.ValF("  3.5e1x")', 35], ['cString.ValD("x")', 0],
     ['cString.Asc("A")', 65], ['cString.Asc("")', 0], ['cString.Chr(233)', "\u00e9"],
+    ['"a" + cString.Chr(0) + "b"', "ab"], ['cString.Len(cString.Chr(0))', 0],
     ['cString.FindString("Hello World", "o")', 5], ['cString.FindString("Hello World", "o", 6)', 8],
     ['cString.FindString("Hello", "x")', 0], ['cString.FindString("Hello", "")', 0],
     ['cString.FindString("Hello", "LL", 1, cConstants.PB_String_NoCase)', 3],
@@ -27,6 +34,10 @@ test("string functions: 1-based positions, 0 for not found, PureBasic's text rul
     ['cString.ReplaceString("abc", "", "x")', "abc"], ['cString.ReplaceString("AbA", "a", "x", cConstants.PB_String_NoCase)', "xbx"],
     ['cString.ReplaceString("a-b-c", "-", "+", 0, 3)', "a-b+c"],
     ['cString.RemoveString("banana", "an")', "ba"],
+    // at most as many occurrences as asked for
+    ['cString.ReplaceString("a-b-c-d", "-", "+", 0, 1, 1)', "a+b-c-d"],
+    ['cString.ReplaceString("a-b-c-d", "-", "+", 0, 3, 2)', "a-b+c+d"],
+    ['cString.RemoveString("banana", "a", 0, 1, 1)', "bnana"],
     ['cString.CountString("How many ow in Bow", "ow")', 3], ['cString.CountString("aaaa", "aa")', 2], ['cString.CountString("a", "")', 0],
     ['cString.StringField("a,b,,d", 2, ",")', "b"], ['cString.StringField("a,b,,d", 3, ",")', ""],
     ['cString.StringField("a,b", 5, ",")', ""], ['cString.StringField("a,b", 0, ",")', ""],
