@@ -33,6 +33,22 @@ bool MakesLabelName(std::string_view text) {
   return true;
 }
 
+// A keyword that makes a statement on its own («Next : x = 1»): first on its line before a ":",
+// it is no label.
+bool IsStatementKeyword(std::string_view name) {
+  static constexpr std::string_view kWords[] = {
+      "break",          "compilerdefault", "compilerelse",   "compilerendif",  "compilerendselect",
+      "continue",       "datasection",     "default",        "disableasm",     "disabledebugger",
+      "disableexplicit", "else",           "enableasm",      "enabledebugger", "enableexplicit",
+      "end",            "enddatasection",  "endenumeration", "endif",          "endimport",
+      "endinterface",   "endmacro",        "endprocedure",   "endselect",      "endstructure",
+      "endstructureunion", "endwith",      "fakereturn",     "forever",        "next",
+      "procedurereturn", "repeat",         "return",         "wend"};
+  for (std::string_view word : kWords)
+    if (word.size() == name.size() && EqualsNoCase(name, word)) return true;
+  return false;
+}
+
 // Where include files live: the temporary folder for the editor's copy, else the source's folder.
 std::string IncludeFolder(const Run& run) {
   if (!run.TempSourceFile.empty()) return platform::TempFolder();
@@ -329,12 +345,20 @@ std::string ConvertDataSections(Run&, const std::string& code) {
         const std::string_view name = prev.text;
         bool line = true;
         // A label is a name first on its line, directly followed by ":".
-        if (prev.kind == PBSC_Identifier && (read == 2 || before_prev.kind == PBSC_NewLine)) seen_labels.emplace(name);
-        else line = prev.kind != PBSC_NewLine && MakesLabelName(name) && !seen_labels.count(name);
+        // Only a label sets where reading starts: a separator between statements does not.
+        const bool label = prev.kind == PBSC_Identifier && (read == 2 || before_prev.kind == PBSC_NewLine) &&
+                           !IsStatementKeyword(name);
+        if (label) {
+          line = MakesLabelName(name);  // a constant first on its line («#A : #B») is none
+          if (line) seen_labels.emplace(name);
+        } else {
+          line = prev.kind != PBSC_NewLine && MakesLabelName(name) && !seen_labels.count(name);
+        }
         if (line) {
           const size_t digits = static_cast<size_t>(std::to_chars(number, number + sizeof number, items).ptr - number);
           labels.append("var TVL_Label_").append(name).append(" = ").append(number, digits).append("\r\n");
-          if (first_label.empty()) first_label.append("cCommonTVL_Global_Label = TVL_Label_").append(name).append("\r\n");
+          if (label && first_label.empty())
+            first_label.append("cCommonTVL_Global_Label = TVL_Label_").append(name).append("\r\n");
         }
       }
     } else if (cur.kind == PBSC_Identifier && cur.text.size() == 4 && EqualsNoCase(cur.text, "data") &&

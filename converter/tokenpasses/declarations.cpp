@@ -139,15 +139,7 @@ void EnumerationValue(Tokens& t, Token& nameTok, const std::string& name, Counte
   StripConstantPrefixes(t);
 }
 
-// A ")", also one that the Select pass, which runs first, has given the ") {" of a switch
-// head, the ":" of a case label or the end of a range label ("Select a(i)", "Case a(1)",
-// "Case 1 To a(3)").
-bool ClosingParenthesis(const Token* tok) {
-  if (!tok) return false;
-  return tok->Text == ")" || (tok->Kind == PBSC_Other && tok->Text.size() > 1 && tok->Text[0] == ')' &&
-                              (tok->Text.compare(1, std::string::npos, ") {") == 0 || tok->Text[1] == ':' ||
-                               tok->Text.compare(1, 3, " ? ") == 0));
-}
+using passtext::ClosingParenthesis;
 
 // Appends the loop that gives each row of the array name its inner Array.
 void AppendArrayLoop(std::string& out, std::string_view name, std::string_view bound, std::string_view inner) {
@@ -543,8 +535,9 @@ void ConvertDimArrays(Tokens& t) {
       Tokens::Empty(*t.StepForward());
       if (Token* type = t.StepForward()) Tokens::Empty(*type);
     }
-    // The "(", then the sizes up to the first ")". A statement whose ")" never comes ends
-    // at its line end, which stays.
+    // The "(", then the sizes up to the ")" that closes it: a size may hold parentheses of
+    // its own (a call, an element). A statement whose ")" never comes ends at its line end,
+    // which stays.
     firstSize.clear();
     innerSize.clear();
     bool furtherDimension = false;
@@ -552,13 +545,14 @@ void ConvertDimArrays(Tokens& t) {
     if (Token* open = NextInStatement(t)) {
       t.StepForward();
       Tokens::Empty(*open);
+      int depth = 0;  // of the parentheses inside the sizes
       while (Token* size = NextInStatement(t)) {
         t.StepForward();
-        if (size->Text == ")") {
+        if (size->Text == ")" && depth == 0) {
           end = size;
           break;
         }
-        if (size->Text == ",") {
+        if (size->Text == "," && depth == 0) {
           Tokens::Empty(*size);
           furtherDimension = true;
           Token* inner = NextInStatement(t);
@@ -569,9 +563,12 @@ void ConvertDimArrays(Tokens& t) {
             end = inner;
             break;
           }
+          if (inner->Text == "(") ++depth;
           Tokens::Empty(*inner);
           continue;
         }
+        if (size->Text == "(") ++depth;
+        else if (size->Text == ")") --depth;
         if (!furtherDimension) firstSize += size->Text;
         Tokens::Empty(*size);
       }

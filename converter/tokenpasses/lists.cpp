@@ -127,8 +127,7 @@ using Lists = Declared;
   if (tok->Kind != PBSC_Identifier) return false;
   const Token* open = tok->next();
   if (!open || !passtext::IsChar(open->Text, '(')) return false;
-  const Token* close = open->next();
-  return close && passtext::IsChar(close->Text, ')');
+  return passtext::ClosingParenthesis(open->next());
 }
 
 // lst() reads the current element; lst() = value at the start of a statement assigns it.
@@ -147,7 +146,9 @@ Token* ConvertAccess(Tokens& t, const Lists& lists, Token* tok) {
   if (!lists.structures[list].empty() && eq && eq->Text == "=" && StartsStatement(tok)) value = ValueAfter(eq);
   if (value == Value::None) {
     tok->Text += ".getData()";
+    const std::string after = passtext::AfterClosingParenthesis(close);
     StepEmpty(t, 2);
+    if (!after.empty()) close->Text = after;  // a Select or Case line's end stays
     return nullptr;
   }
   StepEmpty(t, 3);

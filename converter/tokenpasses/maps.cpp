@@ -19,7 +19,7 @@ Token* MatchingClose(Token* open) {
   int depth = 0;
   for (Token* n = open->next(); n && !EndsStatement(n); n = n->next()) {
     if (passtext::IsChar(n->Text, '(')) ++depth;
-    else if (passtext::IsChar(n->Text, ')') && depth-- == 0) return n;
+    else if (passtext::ClosingParenthesis(n) && depth-- == 0) return n;
   }
   return nullptr;
 }
@@ -55,10 +55,13 @@ void ConvertAccess(Tokens& t, Token* tok) {
   Value value = Value::None;
   if (eq && eq->Text == "=" && StartsStatement(tok)) value = ValueAfter(eq);
 
+  // What a Select or Case line gave the ")" stays when the ")" goes.
+  const std::string after = close->Text.size() > 1 ? passtext::AfterClosingParenthesis(close) : std::string();
   if (close == open->next()) {  // the current element
     if (value == Value::None) {
       tok->Text += ".getData()";
       StepClear(t, 2);
+      if (!after.empty()) close->Text = after;
       return;
     }
     const Joined call{tok->Text, ".setData("};
@@ -73,6 +76,7 @@ void ConvertAccess(Tokens& t, Token* tok) {
     if (value == Value::None) {
       tok->Text = Joined{tok->Text, ".getData2(", key, ")"}.View();
       StepClear(t, 3);
+      if (!after.empty()) close->Text = after;
       return;
     }
     const Joined call{".setData2(", key, ", "};

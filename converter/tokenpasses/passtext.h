@@ -45,6 +45,20 @@ inline bool IsTypeLetter(std::string_view text) {
   }
 }
 
+// A ")", also one that the Select pass, which runs before the element passes, has given the
+// ") {" of a switch head, the ":" of a case label or the end of a range label
+// ("Select a(i)", "Case a(1)", "Case 1 To a(3)").
+inline bool ClosingParenthesis(const Token* tok) {
+  if (!tok) return false;
+  return tok->Text == ")" || (tok->Kind == PBSC_Other && tok->Text.size() > 1 && tok->Text[0] == ')' &&
+                              (tok->Text.compare(1, std::string::npos, ") {") == 0 || tok->Text[1] == ':' ||
+                               tok->Text.compare(1, 3, " ? ") == 0));
+}
+
+// What the Select pass gave a closing parenthesis after its ")" (see ClosingParenthesis):
+// it stays when the ")" goes.
+inline std::string AfterClosingParenthesis(const Token* close) { return std::string(close->Text.view().substr(1)); }
+
 // True when token is an operator or separator (PBSC_Other) whose text is text.
 inline bool IsOther(const Token* token, std::string_view text) {
   if (!token || token->Kind != PBSC_Other || token->Text.size() != text.size()) return false;

@@ -156,7 +156,8 @@ void StructuredVariableStep::At(Token* tok) {
   Token* before = tok->prev();
   if (tok->Kind != PBSC_Identifier || !passtext::IsOther(before, ".") || passtext::IsTypeLetter(tok->Text)) return;
   Tokens::Empty(*before);
-  if (inside) Tokens::ClearText(*tok);
+  // A variable given a value ("*p.Point = @a") takes that value rather than a new object.
+  if (inside || passtext::IsOther(tok->next(), "=")) Tokens::ClearText(*tok);
   else tok->Text = " = new " + tok->Text + "()";
 }
 

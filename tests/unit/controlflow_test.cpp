@@ -285,6 +285,26 @@ TEST(ConvertedPrograms, RangeCasesWithArrayElementsAsBounds) {
   EXPECT_EQ(RunUnderNode(js), (Lines{"outside", "middle", "upper", "outside"})) << js;
 }
 
+TEST(ConvertedPrograms, ListAndMapElementsEndingSelectAndCaseLines) {
+  std::string js = ConvertProgram(
+      "NewList l.i()\n"
+      "AddElement(l())\n"
+      "l() = 5\n"
+      "NewMap m.i()\n"
+      "m(\"hi\") = 3\n"
+      "Select l()\n"
+      "  Case m(\"hi\")\n"
+      "    Debug \"three\"\n"
+      "  Case 4 To l()\n"
+      "    Debug \"four to five\"\n"
+      "EndSelect\n"
+      "Select m(\"hi\")\n"
+      "  Case 1 To m(\"hi\")\n"
+      "    Debug \"up to three\"\n"
+      "EndSelect\n");
+  EXPECT_EQ(RunUnderNode(js), (Lines{"four to five", "up to three"})) << js;
+}
+
 TEST(ConvertedPrograms, EnumerationAndStructureTogether) {
   std::string js = ConvertProgram(
       "Enumeration\n"

@@ -167,6 +167,8 @@ TEST(ConvertRewrites, StructuredVariables) {
       // The first ")" ends the parentheses, a line end does too.
       {"f(g(1), p.Point)", "f ( g ( 1 ) , p   = new Point() ) "},
       {"f(a\np.Point", "f ( a \n p   = new Point() "},
+      // given a value, the variable takes it instead of a new object
+      {"*p.Point = @a\nq.Point = *p", "*p   = @ a \n q   = *p "},
   };
   for (const Case& c : cases) {
     Tokens t;

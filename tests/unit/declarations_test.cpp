@@ -183,6 +183,11 @@ TEST(ConvertDimArrays, Declarations) {
       // The size and the loop bound are the whole first dimension.
       {"Dim a(n + 1)", J({"", "", "", "", "", "", "var a = new Array(n+1)\n" + loop +
                                                    "n+1; TVL_DimIndex ++) a[TVL_DimIndex] = new Array()\n"})},
+      // Parentheses inside a size belong to it: the ")" that closes the "(" ends it.
+      {"Dim w(Len(s) + 1)", J({"", "", "", "", "", "", "", "", "", "var w = new Array(Len(s)+1)\n" + loop +
+                                                                 "Len(s)+1; TVL_DimIndex ++) w[TVL_DimIndex] = new Array()\n"})},
+      {"Dim g(f(1, 2), 3)", J({"", "", "", "", "", "", "", "", "", "", "", "var g = new Array(f(1,2))\n" + loop +
+                                                                 "f(1,2); TVL_DimIndex ++) g[TVL_DimIndex] = new Array(3)\n"})},
       // The inner size is the first token after the last ",".
       {"Dim c(2, 3, k + 1)",
        J({"", "", "", "", "", "", "", "", "", "",

@@ -161,9 +161,20 @@ TEST(ConvertDataSections, LabelsAndDataArray) {
 // a statement starts a Data statement.
 TEST(ConvertDataSections, StatementSeparatorsAndFields) {
   const Case cases[] = {
+      // a separator's line sets no read position: only a label does («Data.l 5» before it
+      // would otherwise be passed over by the first Read)
       {"a = 1 : b = 2\nData.l 5\n",
-       "var TVL_Label_1 = 0\r\n\r\ncCommonTVL_Global_Label = TVL_Label_1\r\n\r\n"
+       "var TVL_Label_1 = 0\r\n\r\n\r\n"
        "cCommonTVL_DataArray=[5]\r\na = 1 : b = 2 \n \n "},
+      {"Data.l 5\na = 1 : b = 2\n",
+       "var TVL_Label_1 = 1\r\n\r\n\r\n"
+       "cCommonTVL_DataArray=[5]\r\n\n a = 1 : b = 2 \n "},
+      // nor does a keyword that stands first on its line before a separator
+      {"Data.l 5\nFor i = 1 To 2\nNext : x = 1\n",
+       "var TVL_Label_Next = 1\r\n\r\n\r\n"
+       "cCommonTVL_DataArray=[5]\r\n\n For i = 1 To 2 \n Next : x = 1 \n "},
+      // a constant first on its line is no label
+      {"#A : #B\nData.l 5\n", "\r\n\r\ncCommonTVL_DataArray=[5]\r\n#A : #B \n \n "},
       // a string or a ")" before the separator would make no name: no line for it
       {"s$ = \"x\" : b = f(2) : c = 3\nL:\nData.b 5\n",
        "var TVL_Label_L = 0\r\n\r\ncCommonTVL_Global_Label = TVL_Label_L\r\n\r\n"
