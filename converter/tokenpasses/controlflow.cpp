@@ -1,5 +1,6 @@
 #include "converter/tokenpasses/controlflow.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,9 @@ Token* CollectCondition(Token* tok, std::string& text) {
 
 // The words of a Select block, as a quick test of a name.
 constexpr passtext::WordShapes kSelectWords{"select", "case", "default", "endselect", "to"};
+// The words of the loops around a Select, and Break, which leaves the loop: in a JavaScript
+// switch a plain "break" would leave only the switch.
+constexpr passtext::WordShapes kLoopWords{"for", "foreach", "while", "repeat", "next", "wend", "until", "forever", "break"};
 
 // The value of a Select block that has a range Case ("Case 1 To 5"): the header keeps it
 // there, since a JavaScript case label cannot name the switch value.
@@ -141,6 +145,40 @@ void ConvertForHeader(Tokens& t, Token& forTok) {
 
 }  // namespace
 
+namespace {
+
+// A loop's word or Break at tok, in the walk of ConvertSelectBlocks over blocks (see there). A
+// Break whose innermost block is a Select leaves the loop around it by that loop's label,
+// which goes in a token of its own before the loop's keyword. A ForEach loop becomes more than
+// one statement, so no label can name it; a Break there stays as it is.
+void LoopWordAt(Tokens& t, Token* tok, std::vector<Token*>& blocks, int& labels) {
+  if (IsKeyword(*tok, "for") || IsKeyword(*tok, "foreach") || IsKeyword(*tok, "while") ||
+      IsKeyword(*tok, "repeat")) {
+    blocks.push_back(tok);
+  } else if (IsKeyword(*tok, "next") || IsKeyword(*tok, "wend") || IsKeyword(*tok, "until") ||
+             IsKeyword(*tok, "forever")) {
+    if (!blocks.empty() && blocks.back()) blocks.pop_back();
+  } else if (IsKeyword(*tok, "break") && !blocks.empty() && !blocks.back()) {
+    const Token* after = tok->next();
+    if (after && after->Kind != PBSC_NewLine && after->Kind != PBSC_Comment) return;  // a level
+    auto loop = std::find_if(blocks.rbegin(), blocks.rend(), [](const Token* b) { return b != nullptr; });
+    if (loop == blocks.rend() || IsKeyword(**loop, "foreach")) return;
+    Token* keyword = *loop;
+    Token* label = keyword->prev();
+    if (!label || label->Kind != PBSC_Other || label->Text.compare(0, 9, "TVL_Loop_") != 0) {
+      t.ReturnTo(keyword);
+      label = t.InsertBefore();
+      label->Text = "TVL_Loop_" + std::to_string(++labels) + ":";
+      label->Kind = PBSC_Other;
+      t.ReturnTo(tok);
+    }
+    tok->Text = "break " + std::string(label->Text.view().substr(0, label->Text.size() - 1));
+    tok->Kind = PBSC_Other;
+  }
+}
+
+}  // namespace
+
 void ConvertSelectBlocks(Tokens& t) {
   // The texts. A Case with several values becomes one JavaScript label per value
   // ("case 1: case 2:"), since "case 1, 2:" would match only the last value. A range
@@ -208,20 +246,28 @@ void ConvertSelectBlocks(Tokens& t) {
   // its own first-case state, so a nested block neither gets a break before its own first
   // case nor takes away the break that the outer block's next case needs.
   std::vector<bool> firstCase{true};
+  // The open loops and Select blocks, innermost last: a loop's keyword, nullptr for a Select.
+  std::vector<Token*> blocks;
+  int labels = 0;
   for (Token* tok = t.First(); tok; tok = tok->next()) {
     // Only the names of the block's words, header ends that close an open header or Case
     // line and, among a Case's values, operators take part: on any other token convert
     // changes nothing. The test has no branch on the token, whose kind is hard to foretell.
     const TokenKind kind = tok->Kind;
-    const bool word = (kind == PBSC_Identifier) & kSelectWords.Fits(tok->Text);
+    const bool identifier = kind == PBSC_Identifier;
+    const bool loopWord = identifier & kLoopWords.Fits(tok->Text);
+    const bool word = identifier & kSelectWords.Fits(tok->Text);
     const bool end = ((kind == PBSC_NewLine) | (kind == PBSC_Comment)) & (headOpen | caseOpen | caseValues);
     const bool value = (kind == PBSC_Other) & caseValues;
+    if (loopWord) LoopWordAt(t, tok, blocks, labels);
     if (!(word | end | value)) continue;
     if (IsKeyword(*tok, "select")) {
       firstCase.push_back(true);
+      blocks.push_back(nullptr);
     } else if (IsKeyword(*tok, "endselect")) {
       if (firstCase.size() > 1) firstCase.pop_back();
       else firstCase.back() = true;
+      if (!blocks.empty() && !blocks.back()) blocks.pop_back();
     } else if (IsKeyword(*tok, "case") || IsKeyword(*tok, "default")) {
       if (!firstCase.back()) {
         t.ReturnTo(tok);

@@ -305,6 +305,35 @@ TEST(ConvertedPrograms, ListAndMapElementsEndingSelectAndCaseLines) {
   EXPECT_EQ(RunUnderNode(js), (Lines{"four to five", "up to three"})) << js;
 }
 
+TEST(ConvertedPrograms, BreakInsideASelectLeavesTheLoop) {
+  std::string js = ConvertProgram(
+      "For i = 1 To 5\n"
+      "  Select i\n"
+      "    Case 2\n"
+      "      Break\n"
+      "  EndSelect\n"
+      "  Debug i\n"
+      "Next\n"
+      "n = 0\n"
+      "Repeat\n"
+      "  n + 1\n"
+      "  While n < 3 : n + 1 : Wend\n"
+      "  Select n\n"
+      "    Case 3\n"
+      "      Select 1\n"
+      "        Default : Break\n"
+      "      EndSelect\n"
+      "  EndSelect\n"
+      "ForEver\n"
+      "Debug n\n"
+      "While n < 10\n"
+      "  n + 1\n"
+      "  If n = 5 : Break : EndIf\n"
+      "Wend\n"
+      "Debug n\n");
+  EXPECT_EQ(RunUnderNode(js), (Lines{"1", "3", "5"})) << js;
+}
+
 TEST(ConvertedPrograms, EnumerationAndStructureTogether) {
   std::string js = ConvertProgram(
       "Enumeration\n"
