@@ -604,9 +604,7 @@ void ConvertDimArrays(Tokens& t) {
       Token* open = t.StepForward();
       if (ClosingParenthesis(open->next())) {
         Tokens::Empty(*open);
-        Token* close = t.StepForward();
-        if (close->Text == ")") Tokens::Empty(*close);
-        else close->Text.erase(0, 1);
+        passtext::DropClosingParenthesis(*t.StepForward());
       } else {
         SetChar(open->Text, '[');
         int depth = 1;

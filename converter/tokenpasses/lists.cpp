@@ -146,9 +146,8 @@ Token* ConvertAccess(Tokens& t, const Lists& lists, Token* tok) {
   if (!lists.structures[list].empty() && eq && eq->Text == "=" && StartsStatement(tok)) value = ValueAfter(eq);
   if (value == Value::None) {
     tok->Text += ".getData()";
-    const std::string after = passtext::AfterClosingParenthesis(close);
-    StepEmpty(t, 2);
-    if (!after.empty()) close->Text = after;  // a Select or Case line's end stays
+    StepEmpty(t, 1);
+    passtext::DropClosingParenthesis(*t.StepForward());  // a Select or Case line's end stays
     return nullptr;
   }
   StepEmpty(t, 3);

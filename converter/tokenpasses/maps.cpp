@@ -56,12 +56,11 @@ void ConvertAccess(Tokens& t, Token* tok) {
   if (eq && eq->Text == "=" && StartsStatement(tok)) value = ValueAfter(eq);
 
   // What a Select or Case line gave the ")" stays when the ")" goes.
-  const std::string after = close->Text.size() > 1 ? passtext::AfterClosingParenthesis(close) : std::string();
   if (close == open->next()) {  // the current element
     if (value == Value::None) {
       tok->Text += ".getData()";
-      StepClear(t, 2);
-      if (!after.empty()) close->Text = after;
+      StepClear(t, 1);
+      passtext::DropClosingParenthesis(*t.StepForward());
       return;
     }
     const Joined call{tok->Text, ".setData("};
@@ -75,8 +74,8 @@ void ConvertAccess(Tokens& t, Token* tok) {
     const std::string_view key = open->next()->Text;
     if (value == Value::None) {
       tok->Text = Joined{tok->Text, ".getData2(", key, ")"}.View();
-      StepClear(t, 3);
-      if (!after.empty()) close->Text = after;
+      StepClear(t, 2);
+      passtext::DropClosingParenthesis(*t.StepForward());
       return;
     }
     const Joined call{".setData2(", key, ", "};

@@ -55,9 +55,12 @@ inline bool ClosingParenthesis(const Token* tok) {
                                tok->Text.compare(1, 3, " ? ") == 0));
 }
 
-// What the Select pass gave a closing parenthesis after its ")" (see ClosingParenthesis):
-// it stays when the ")" goes.
-inline std::string AfterClosingParenthesis(const Token* close) { return std::string(close->Text.view().substr(1)); }
+// The ")" of a closing parenthesis taken away: a plain one is left empty, and what the Select
+// pass gave one after its ")" (see ClosingParenthesis) stays.
+inline void DropClosingParenthesis(Token& close) {
+  if (close.Text == ")") Tokens::Empty(close);
+  else close.Text.erase(0, 1);
+}
 
 // True when token is an operator or separator (PBSC_Other) whose text is text.
 inline bool IsOther(const Token* token, std::string_view text) {
