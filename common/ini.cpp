@@ -64,7 +64,7 @@ Parsed ParseLine(std::string_view line) {
 
 bool ReadWhole(const std::string& path, std::string& bytes) {
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;  // a folder, or a pipe that would wait
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define TAVLEN_TOKENIZER_SSE2 1
@@ -252,8 +254,11 @@ void Tokenizer::SeekLine(size_t offset, int line) {
 
 namespace {
 
-// The whole file as bytes; false when it cannot be opened or read (a folder, for one).
+// The whole file as bytes; false when it cannot be opened or read, or is no plain file (a
+// folder, or a pipe that would wait for a writer).
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
   char buffer[65536];

@@ -3,6 +3,7 @@
 // folder that cannot be written. Each run ends with its specified behaviour, exit code 0, no
 // crash or sanitizer report, no hang, and nothing written outside the output folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -178,6 +179,27 @@ TEST_F(Robustness, TavlenIniOfBinaryGarbage) {
   EXPECT_EQ(Tail(r, 1), LineList{"ProfileName: 'web'"}) << r.out;
   EXPECT_EQ(box_.Read(box_.user_folder() + "Tavlen.ini"), garbage);
   EXPECT_TRUE(fs::is_empty(www_));
+}
+
+TEST_F(Robustness, TavlenIniThatIsAPipe) {
+  // A pipe in place of the file is no profiles file: reading it must not wait for a writer.
+  const std::string ini = box_.user_folder() + "Tavlen.ini";
+  fs::remove(ini);
+  ASSERT_EQ(mkfifo(ini.c_str(), 0600), 0);
+  auto r = Convert(kProfile + "Debug 1\r\n", "n\n");
+  EXPECT_EQ(Tail(r, 1), LineList{"ProfileName: 'web'"}) << r.out;
+  EXPECT_TRUE(fs::is_fifo(ini));
+  EXPECT_TRUE(fs::is_empty(www_));
+}
+
+TEST_F(Robustness, ConsoleClosedByItsReader) {
+  // A reader that stops reading at once (here "true" at the end of a pipe) loses the lines, not
+  // the run: the files are written and the exit code stays 0. The test runner ignores SIGPIPE,
+  // which its children would inherit; env gives Tavlen the usual behaviour back.
+  auto r = Convert(kProfile + "Debug 1\r\n", "", {"/usr/bin/env", "--default-signal=PIPE", "/bin/bash", "-c", "set -o pipefail; \"$@\" | true", "--"});
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(Script().find("cDebugger.Debug(1);"), std::string::npos);
+  EXPECT_TRUE(fs::exists(www_ + "index.html"));
 }
 
 TEST_F(Robustness, ReadOnlyOutputFolder) {
