@@ -94,8 +94,11 @@ void DecodeLaterRows(std::string& text) {
   char* const data = text.data();
   size_t copied = 0, to = 0;
   bool changed = false;
+  // One search for the next ";" serves every "&" before it, so that a line of many "&" is
+  // read once rather than once for each of them.
+  size_t semicolon = 0;
   for (; amp != std::string::npos; amp = text.find('&', amp + 1)) {
-    size_t semicolon = text.find(';', amp + 1);
+    if (semicolon <= amp) semicolon = text.find(';', amp + 1);
     if (semicolon == std::string::npos) break;
     const size_t length = semicolon - amp + 1;
     if (length < lengths.first || length > lengths.second) continue;

@@ -99,7 +99,10 @@ void KeepFreedMemory();
 std::string PathParameter(const std::string& path);
 
 // Starts program with its parameters, in working_folder ("" = the caller's).
-// With wait, blocks until it ends. Returns false when it cannot be started.
+// With wait, blocks until it ends, sharing the caller's console. Without, it gets no console
+// (standard input, output and error on the null device), so that it neither mixes its output
+// into the caller's lines nor keeps the caller's output open after the caller has ended.
+// Returns false when it cannot be started.
 bool RunProgram(const std::string& program, const std::vector<std::string>& parameters,
                 const std::string& working_folder, bool wait, int* exit_code = nullptr);
 

@@ -133,12 +133,29 @@ class PipedProgram : public ProgramOutput {
   int exit_code_ = -1;
 };
 
+// Standard input, output and error on /dev/null, for a program that runs on its own.
+void NoConsole(posix_spawn_file_actions_t& actions) {
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+}
+
 }  // namespace
 
 bool RunProgram(const std::string& program, const std::vector<std::string>& parameters,
                 const std::string& working_folder, bool wait, int* exit_code) {
   pid_t pid;
-  if (!Spawn(program, parameters, working_folder, nullptr, &pid)) return false;
+  bool started;
+  if (wait) {
+    started = Spawn(program, parameters, working_folder, nullptr, &pid);
+  } else {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    NoConsole(actions);
+    started = Spawn(program, parameters, working_folder, &actions, &pid);
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  if (!started) return false;
   if (wait) {
     int code = WaitForExit(pid);
     if (exit_code) *exit_code = code;
@@ -166,12 +183,10 @@ std::unique_ptr<ProgramOutput> RunProgramWithOutput(const std::string& program,
 }
 
 void OpenWithShell(const std::string& target) {
-  // The opener's own chatter must not mix with the console lines, so it goes to /dev/null.
+  // The opener's own chatter must not mix with the console lines.
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  NoConsole(actions);
   pid_t pid;
   Spawn("xdg-open", {target}, "", &actions, &pid);
   posix_spawn_file_actions_destroy(&actions);

@@ -110,7 +110,8 @@ TEST_F(DriverTest, CompilerOutputIsShownAndItsExitCodeDecides) {
 }
 
 TEST_F(DriverTest, ToolWordWithAUsableOspreyStartsItSilently) {
-  box_.Script(box_.app() + "Osprey", "touch \"" + box_.root() + "osprey-ran\"\n");
+  // Osprey runs on after Tavlen has ended: what it prints is no line of Tavlen's.
+  box_.Script(box_.app() + "Osprey", "echo osprey-says; touch \"" + box_.root() + "osprey-ran\"\n");
   box_.Write(box_.app() + "Tavlen.ini", "[profile:demo]\r\n");
   for (const char* word : {"TVL_Converter_SetProfile", "tvl_converter_setprofile"}) {
     SCOPED_TRACE(word);

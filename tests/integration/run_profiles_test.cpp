@@ -193,6 +193,22 @@ TEST_F(RunProfiles, TwoProfilesOfOneName) {
   EXPECT_EQ(Opened(), "file://" + www_ + "/index.html") << "the second profile's empty address takes the default";
 }
 
+TEST_F(RunProfiles, ServerAddressThatIsAProgramRunsWithoutTheConsole) {
+  // The run ends with "Ready :-)" while the program goes on: what it prints must not reach the
+  // run's output, and a caller reading that output must see it end with the run.
+  const std::string started = box_.root() + "browser-ran";
+  const std::string browser = box_.Script("bin/browser", "echo browser-says; touch '" + started + "'\n");
+  Profiles("[profile:web]\nserverpath=" + www_ + "\nserveraddress=" + browser + "\n");
+  auto r = Convert("TVL_Converter_SetProfile \"web\"\r\n");
+  SKIP_UNLESS_WIRED(r);
+  LineList lines = sandbox::Lines(r.out);
+  ASSERT_GE(lines.size(), kReady.size());
+  EXPECT_EQ(LineList(lines.end() - static_cast<long>(kReady.size()), lines.end()), kReady) << r.out;
+  for (int i = 0; i < 100 && !box_.Exists(started); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(box_.Exists(started));
+  EXPECT_EQ(Opened(), "") << "a program is started, not handed to the opener";
+}
+
 TEST_F(RunProfiles, DoNotCopyIntoFolderWithoutPage) {
   Profiles("[profile:web]\nserverpath=" + www_ + "\n");
   auto r = Convert("TVL_Converter_SetProfile \"web\"\r\nTVL_Converter_DoNotCopy\r\nDebug 1\r\n");

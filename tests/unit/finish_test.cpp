@@ -112,6 +112,9 @@ TEST(DecodeHtmlEntities, NamedAndNumeric) {
       {"&Copy;", "&Copy;"},
       {"&AElig;&aelig;&nbsp;&yuml;", "\xC6\xE6\xA0\xFF"},
       {"a & b &unknown; &", "a & b &unknown; &"},
+      // several "&" before one ";": each is tried, the last one is the entity
+      {"a & b &lt; c && d &gt;", "a & b < c && d >"},
+      {"&&&&copy;&&", "&&&\xA9&&"},
       {"&#65;x&#65;", "AxA"},
       {"&#65;&#66;", "A&#66;"},
       {"&#x41;&#65;", "&#x41;&#65;"},
