@@ -106,7 +106,9 @@ void ConvertForHeader(Tokens& t, Token& forTok) {
   if (!var) return;
   std::string variable = var->Text;
   Tokens::Empty(*var);
+  // A type given to the variable («For i.i = 0») is emptied tokens before the "=".
   Token* eq = t.StepForward();
+  while (eq && eq->Text.empty()) eq = t.StepForward();
   if (!eq) return;
   Tokens::Empty(*eq);
 

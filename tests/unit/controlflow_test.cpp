@@ -221,6 +221,16 @@ TEST(ConvertedPrograms, ProcedureWithDefaultsCalledFromALoop) {
   EXPECT_EQ(RunUnderNode(js), (Lines{"11", "0", "12", "0", "13", "0", "-6", "3"})) << js;
 }
 
+TEST(ConvertedPrograms, ForWithATypedVariable) {
+  // The type after the loop variable is no part of the start value.
+  std::string js = ConvertProgram(
+      "For i.i = 0 To 2\n"
+      "  Debug i\n"
+      "Next\n"
+      "For k.l = 3 To 1 Step -2 : Debug k : Next\n");
+  EXPECT_EQ(RunUnderNode(js), (Lines{"0", "1", "2", "3", "1"})) << js;
+}
+
 TEST(ConvertedPrograms, SelectInsideAFor) {
   std::string js = ConvertProgram(
       "For i = 1 To 5\n"
