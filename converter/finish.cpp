@@ -277,6 +277,34 @@ bool ReplaceIn(std::string& text, std::string_view what, std::string_view with, 
   return true;
 }
 
+// The row of "var var": the two keywords of «Global Dim a(3)» become one, but a name that
+// begins with "var" is no second keyword («Protected variant» stays «var variant»).
+constexpr int kVarVarRow = 10;
+static_assert(kFixUps[kVarVarRow].first == "var var");
+
+bool IsNameByte(char c) {
+  const unsigned u = static_cast<unsigned char>(c);
+  return (u | 0x20u) - 'a' < 26u || u - '0' < 10u || c == '_' || c == '$' || u >= 0x80u;
+}
+
+// Every "var var" not followed by a name byte replaced with "var", left to right.
+void DropDoubleVar(std::string& line) {
+  constexpr std::string_view kDouble = "var var";
+  size_t to = 0, from = 0;
+  for (size_t hit = line.find(kDouble); hit != std::string::npos; hit = line.find(kDouble, hit + 1)) {
+    const size_t end = hit + kDouble.size();
+    if (end < line.size() && IsNameByte(line[end])) continue;
+    std::memmove(line.data() + to, line.data() + from, hit - from);
+    to += hit - from;
+    std::memcpy(line.data() + to, "var", 3);
+    to += 3;
+    from = end;
+    hit = end - 1;
+  }
+  std::memmove(line.data() + to, line.data() + from, line.size() - from);
+  line.resize(to + line.size() - from);
+}
+
 // A finished line that needs more than its trim: the fix-ups in order, then the entity rows.
 // None of them matches across a line end or makes one, so line by line gives what the whole
 // text would. A row that fix_ups leaves out is not in the line, nor do the rows before it
@@ -286,7 +314,12 @@ bool ReplaceIn(std::string& text, std::string_view what, std::string_view with, 
 // Nor does any row bring a "&": without one, there is no entity to decode.
 void FixLine(std::string& line, unsigned fix_ups, bool ampersand, std::string& scratch) {
   for (; fix_ups; fix_ups &= fix_ups - 1) {
-    const auto& row = kFixUps[std::countr_zero(fix_ups)];
+    const int k = std::countr_zero(fix_ups);
+    if (k == kVarVarRow) {
+      DropDoubleVar(line);
+      continue;
+    }
+    const auto& row = kFixUps[k];
     ReplaceIn(line, row.first, row.second, scratch);
   }
   if (ampersand) DecodeEntityRows(line);

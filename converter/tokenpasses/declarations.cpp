@@ -205,7 +205,9 @@ void StaticAt(Tokens& t, Token* tok) {
   while (!passtext::IsWord(t.Current()->Text, "endprocedure")) {
     Token* use = t.StepForward();
     if (!use) break;
-    if (use->Text == name) use->Text = "arguments.callee." + use->Text;
+    // A field of that name («*a\count») is no use of the variable.
+    if (use->Text == name && !(use->prev() && passtext::IsChar(use->prev()->Text, '\\')))
+      use->Text = "arguments.callee." + use->Text;
   }
   t.ReturnTo(nameTok);
 }

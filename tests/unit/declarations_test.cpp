@@ -66,6 +66,10 @@ TEST(ConvertStaticVariables, DeclarationAndUses) {
       {"Static a\na", J({first + "a === undefined)", "arguments.callee.a = 0", "\n", "arguments.callee.a"})},
       // Static alone on its line names nothing.
       {"Static\nx\nEndProcedure", J({"", "\n", "x", "\n", "EndProcedure"})},
+      // A structure field of the same name is no use of the variable.
+      {"Static n\n*a\\n = n\nEndProcedure",
+       J({first + "n === undefined)", "arguments.callee.n = 0", "\n", "*a", "\\", "n", "=", "arguments.callee.n",
+          "\n", "EndProcedure"})},
   });
 }
 

@@ -92,6 +92,10 @@ TEST(FinishJavaScript, FixUpsInOrder) {
       {{"a", "|", "|", "b"}, "a || b;\n"},       {{"a", "&", "&", "b"}, "a && b;\n"},
       {{"$", "x"}, "$x;\n"},                     {{"cCommonTVL_Global_Label", "=", "1"}, "cCommon.TVL_Global_Label = 1;\n"},
       {{"var", "var", "x"}, "var x;\n"},         {{"s", "=", "\"&lt;b&gt;\""}, "s = \"<b>\";\n"},
+      // a name that begins with "var" is no second keyword
+      {{"var", "variant", "=", "n"}, "var variant = n;\n"},
+      {{"var", "var_1", ",", "var", "var", "$", "s"}, "var var_1 , var $s;\n"},
+      {{"var", "var", "var", "x"}, "var var x;\n"},
   };
   for (const Case& c : cases) {
     std::vector<Tok> tokens;
