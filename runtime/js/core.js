@@ -2,6 +2,14 @@
 // reaches (cDebugger, cCompilerDirectives, cCommon, cConstants).
 // Loaded by index.html before the other framework files and before the program's script.
 
+// The built-ins that the framework calls, taken as it loads: a program's variables are the
+// page's globals, so one named Number, String or Error would otherwise replace the built-in
+// for every framework function called after that assignment.
+var TVL_Number = Number, TVL_String = String, TVL_Math = Math, TVL_Object = Object, TVL_Array = Array,
+    TVL_Error = Error, TVL_Map = Map,
+    TVL_Reflect = typeof Reflect === "undefined" ? undefined : Reflect, TVL_isNaN = isNaN, TVL_parseInt = parseInt,
+    TVL_parseFloat = parseFloat;
+
 // Gives target wrapped so that a member is also found under any letter case of its name:
 // the generated code calls some members exactly as the PureBasic source spells the command,
 // and PureBasic does not care about letter case.
@@ -9,9 +17,9 @@ function TVL_AnyCase(target) {
   if (typeof Proxy === "undefined") return target;
   return new Proxy(target, {
     get: function (obj, name, receiver) {
-      if (typeof name !== "string" || name in obj) return Reflect.get(obj, name, receiver);
+      if (typeof name !== "string" || name in obj) return TVL_Reflect.get(obj, name, receiver);
       var found = TVL_MemberName(obj, name);
-      return found === null ? undefined : Reflect.get(obj, found, receiver);
+      return found === null ? undefined : TVL_Reflect.get(obj, found, receiver);
     }
   });
 }
@@ -19,8 +27,8 @@ function TVL_AnyCase(target) {
 // The name under which obj (or its prototypes) holds name in another letter case; null if none.
 function TVL_MemberName(obj, name) {
   var lower = name.toLowerCase();
-  for (var o = obj; o && o !== Object.prototype; o = Object.getPrototypeOf(o)) {
-    var names = Object.getOwnPropertyNames(o);
+  for (var o = obj; o && o !== TVL_Object.prototype; o = TVL_Object.getPrototypeOf(o)) {
+    var names = TVL_Object.getOwnPropertyNames(o);
     for (var i = 0; i < names.length; i++) if (names[i].toLowerCase() === lower) return names[i];
   }
   return null;
@@ -36,7 +44,7 @@ function TVL_Found(value) {
 function TVL_Text(value) {
   if (value === true) return "1";
   if (value === false || value === null || value === undefined) return "0";
-  return String(value);
+  return TVL_String(value);
 }
 
 // The debugger window: Debug appends one line to the page's <pre id="debug"> while the

@@ -16,7 +16,7 @@ cLinkedList.prototype = {
 
   TVL_Current: function () {
     if (this.TVL_Index < 0 || this.TVL_Index >= this.TVL_Items.length)
-      throw new Error("The list has no current element.");
+      throw new TVL_Error("The list has no current element.");
     return this.TVL_Index;
   },
   TVL_Select: function (index) {
@@ -59,7 +59,7 @@ cLinkedList.prototype = {
   PreviousElement: function () { return this.TVL_Index > 0 ? this.TVL_Select(this.TVL_Index - 1) : 0; },
   // SelectElement(position): 0-based; a position outside the list gives 0 and changes nothing.
   SelectElement: function (position) {
-    position = Math.trunc(position);
+    position = TVL_Math.trunc(position);
     return position >= 0 && position < this.TVL_Items.length ? this.TVL_Select(position) : 0;
   },
   // Removes the current element; the one before it becomes current. When the first element

@@ -9,7 +9,7 @@
 
 function cMap(structure) {
   this.TVL_Structure = typeof structure === "function" ? structure : null;
-  this.TVL_Data = new Map();
+  this.TVL_Data = new TVL_Map();
   this.TVL_Key = null;      // the current element's key; null when there is none
   this.TVL_Walk = [];       // the keys of a ForEach walk, and the position in them
   this.TVL_At = -1;
@@ -22,7 +22,7 @@ cMap.prototype = {
   TVL_New: function () { return this.TVL_Structure ? new this.TVL_Structure() : 0; },
   TVL_Current: function () {
     if (this.TVL_Key === null || !this.TVL_Data.has(this.TVL_Key))
-      throw new Error("The map has no current element.");
+      throw new TVL_Error("The map has no current element.");
     return this.TVL_Key;
   },
 
@@ -61,7 +61,7 @@ cMap.prototype = {
 
   // The elements in the order they were added.
   ForEach_Init: function () {
-    this.TVL_Walk = Array.from(this.TVL_Data.keys());
+    this.TVL_Walk = TVL_Array.from(this.TVL_Data.keys());
     this.TVL_At = -1;
     this.TVL_Key = null;
   },

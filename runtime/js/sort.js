@@ -4,20 +4,20 @@ var cSort = (function () {
   // An element that the program never assigned holds the empty inner Array that Dim gives
   // it; it sorts as PureBasic's 0 or "" would.
   function Plain(value, strings) {
-    if (Array.isArray(value) && value.length === 0) return strings ? "" : 0;
+    if (TVL_Array.isArray(value) && value.length === 0) return strings ? "" : 0;
     return value;
   }
 
   // The part of a list from start to end (0-based, both included), clipped to it.
   function Range(length, start, end) {
-    var from = start === undefined ? 0 : Math.max(Math.trunc(start), 0);
-    var to = end === undefined ? length - 1 : Math.min(Math.trunc(end), length - 1);
+    var from = start === undefined ? 0 : TVL_Math.max(TVL_Math.trunc(start), 0);
+    var to = end === undefined ? length - 1 : TVL_Math.min(TVL_Math.trunc(end), length - 1);
     return [from, to];
   }
 
   function Shuffle(items, from, to) {
     for (var i = to; i > from; i--) {
-      var j = from + Math.floor(Math.random() * (i - from + 1));
+      var j = from + TVL_Math.floor(TVL_Math.random() * (i - from + 1));
       var t = items[i]; items[i] = items[j]; items[j] = t;
     }
   }

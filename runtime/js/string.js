@@ -6,17 +6,17 @@ var cString = (function () {
   var NoCase = 1;  // #PB_String_NoCase
 
   function Str(value) { return TVL_Text(value); }
-  function Count(n) { n = Math.trunc(Number(n)); return isNaN(n) ? 0 : n; }
+  function Count(n) { n = TVL_Math.trunc(TVL_Number(n)); return TVL_isNaN(n) ? 0 : n; }
 
   // Letter case by the code page: a-z and 0xE0-0xFE (not 0xF7) against A-Z and 0xC0-0xDE (not 0xD7).
   function UCase(s) {
     return Str(s).replace(/[a-z\u00e0-\u00f6\u00f8-\u00fe]/g, function (c) {
-      return String.fromCharCode(c.charCodeAt(0) - 32);
+      return TVL_String.fromCharCode(c.charCodeAt(0) - 32);
     });
   }
   function LCase(s) {
     return Str(s).replace(/[A-Z\u00c0-\u00d6\u00d8-\u00de]/g, function (c) {
-      return String.fromCharCode(c.charCodeAt(0) + 32);
+      return TVL_String.fromCharCode(c.charCodeAt(0) + 32);
     });
   }
   function Fold(s, mode) { return mode === NoCase ? LCase(s) : Str(s); }
@@ -33,37 +33,37 @@ var cString = (function () {
     if (s[i] === "$") { base = 16; i++; } else if (s[i] === "%") { base = 2; i++; }
     var value = 0n, big = BigInt(base);
     for (; i < s.length; i++) {
-      var digit = parseInt(s[i], 16);
-      if (isNaN(digit) || digit >= base) break;
+      var digit = TVL_parseInt(s[i], 16);
+      if (TVL_isNaN(digit) || digit >= base) break;
       value = value * big + BigInt(digit);
     }
     if (negative) value = -value;
-    return Number(BigInt.asIntN(64, value));
+    return TVL_Number(BigInt.asIntN(64, value));
   }
   function ValD(text) {
-    var f = parseFloat(Str(text).replace(/^[ \t]+/, ""));
-    return isNaN(f) ? 0 : f;
+    var f = TVL_parseFloat(Str(text).replace(/^[ \t]+/, ""));
+    return TVL_isNaN(f) ? 0 : f;
   }
   // A float is single precision: ValF's result and StrF's value are rounded to it.
-  function ValF(text) { return Math.fround(ValD(text)); }
+  function ValF(text) { return TVL_Math.fround(ValD(text)); }
   // value with decimals decimals; without them, with ten and the trailing zeros taken off
   // (and the point, when no decimal is left).
   function Decimals(value, decimals) {
-    value = Number(value);
-    if (decimals !== undefined) return value.toFixed(Math.min(Math.max(Count(decimals), 0), 100));
+    value = TVL_Number(value);
+    if (decimals !== undefined) return value.toFixed(TVL_Math.min(TVL_Math.max(Count(decimals), 0), 100));
     var text = value.toFixed(10);
     if (text.indexOf(".") >= 0 && text.indexOf("e") < 0) text = text.replace(/0+$/, "").replace(/\.$/, "");
     return text === "-0" ? "0" : text;
   }
   // A 64-bit pattern of value in base, as Hex and Bin write it (no sign, no leading zeros).
   function Digits(value, base) {
-    return BigInt.asUintN(64, BigInt(Math.trunc(Number(value) || 0))).toString(base).toUpperCase();
+    return BigInt.asUintN(64, BigInt(TVL_Math.trunc(TVL_Number(value) || 0))).toString(base).toUpperCase();
   }
 
   function Mid(s, start, length) {
     s = Str(s);
-    var from = Math.max(Count(start), 1) - 1;
-    return length === undefined ? s.slice(from) : s.substr(from, Math.max(Count(length), 0));
+    var from = TVL_Math.max(Count(start), 1) - 1;
+    return length === undefined ? s.slice(from) : s.substr(from, TVL_Math.max(Count(length), 0));
   }
   function Trim(s, c) { return RTrim(LTrim(s, c), c); }
   function LTrim(s, c) {
@@ -81,14 +81,14 @@ var cString = (function () {
   function FindString(s, find, start, mode) {
     s = Fold(s, mode); find = Fold(find, mode);
     if (find === "") return 0;
-    var from = Math.max(start === undefined ? 1 : Count(start), 1) - 1;
+    var from = TVL_Math.max(start === undefined ? 1 : Count(start), 1) - 1;
     return s.indexOf(find, from) + 1;
   }
   // occurrences: how many are replaced at most, every one when it is left out.
   function ReplaceString(s, find, replacement, mode, start, occurrences) {
     s = Str(s); find = Str(find); replacement = Str(replacement);
     if (find === "") return s;
-    var from = Math.max(start === undefined ? 1 : Count(start), 1) - 1;
+    var from = TVL_Math.max(start === undefined ? 1 : Count(start), 1) - 1;
     var left = occurrences === undefined || Count(occurrences) < 1 ? Infinity : Count(occurrences);
     var hay = Fold(s, mode), needle = Fold(find, mode), out = s.slice(0, from), at = from;
     for (var p = hay.indexOf(needle, at); p >= 0 && left > 0; p = hay.indexOf(needle, at), left--) {
@@ -112,7 +112,7 @@ var cString = (function () {
     return index <= fields.length ? fields[index - 1] : "";
   }
   function Pad(s, length, c, left) {
-    s = Str(s); length = Math.max(Count(length), 0);
+    s = Str(s); length = TVL_Math.max(Count(length), 0);
     c = c === undefined || Str(c) === "" ? " " : Str(c)[0];
     if (s.length >= length) return s.slice(0, length);
     var fill = c.repeat(length - s.length);
@@ -123,17 +123,17 @@ var cString = (function () {
     Asc: function (s) { s = Str(s); return s.length ? s.charCodeAt(0) : 0; },
     Bin: function (value) { return Digits(value, 2); },
     // A PureBasic string ends at a zero character: Chr(0) adds nothing.
-    Chr: function (code) { code = Count(code); return code === 0 ? "" : String.fromCharCode(code); },
+    Chr: function (code) { code = Count(code); return code === 0 ? "" : TVL_String.fromCharCode(code); },
     CountString: CountString,
     FindString: FindString,
     Hex: function (value) { return Digits(value, 16); },
     InsertString: function (s, insert, position) {
       s = Str(s);
-      var at = Math.min(Math.max(Count(position), 1) - 1, s.length);
+      var at = TVL_Math.min(TVL_Math.max(Count(position), 1) - 1, s.length);
       return s.slice(0, at) + Str(insert) + s.slice(at);
     },
     LCase: LCase,
-    Left: function (s, length) { return Str(s).slice(0, Math.max(Count(length), 0)); },
+    Left: function (s, length) { return Str(s).slice(0, TVL_Math.max(Count(length), 0)); },
     Len: function (s) { return Str(s).length; },
     LSet: function (s, length, c) { return Pad(s, length, c, false); },
     LTrim: LTrim,
@@ -144,15 +144,15 @@ var cString = (function () {
     ReplaceString: ReplaceString,
     ReverseString: function (s) { return Str(s).split("").reverse().join(""); },
     Right: function (s, length) {
-      s = Str(s); length = Math.max(Count(length), 0);
+      s = Str(s); length = TVL_Math.max(Count(length), 0);
       return length >= s.length ? s : s.slice(s.length - length);
     },
     RSet: function (s, length, c) { return Pad(s, length, c, true); },
     RTrim: RTrim,
-    Space: function (length) { return " ".repeat(Math.max(Count(length), 0)); },
+    Space: function (length) { return " ".repeat(TVL_Math.max(Count(length), 0)); },
     Str: Str,
     StrD: function (value, decimals) { return Decimals(value, decimals); },
-    StrF: function (value, decimals) { return Decimals(Math.fround(Number(value)), decimals); },
+    StrF: function (value, decimals) { return Decimals(TVL_Math.fround(TVL_Number(value)), decimals); },
     StringField: StringField,
     Trim: Trim,
     UCase: UCase,

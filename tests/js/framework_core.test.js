@@ -60,3 +60,18 @@ test("End stops the program", () => {
   assert.equal(run("cCommon.Ended"), true);
   assert.deepEqual(Array.from(run("cDebugger.Lines")), ["before"]);
 });
+
+test("a program's globals named like JavaScript's built-ins leave the framework working", () => {
+  const fw = loadFramework();
+  // Undeclared variables of a converted program are the page's globals.
+  fw.run('Number = 3; String = "s"; Math = 0; Object = 1; Error = 2; Array = 4; Map = 5; Reflect = 6; isNaN = 7;' +
+         " parseInt = 8; parseFloat = 9");
+  assert.equal(fw.run('cString.Left("Hello", Number)'), "Hel");
+  assert.equal(fw.run('cString.UCase("abc") + cString.StrF(1.5, 2) + cString.Str(cString.Val("$10"))'), "ABC1.5016");
+  assert.equal(fw.run("cMath.Sqr(16) + cMath.Int(2.7)"), 6);
+  fw.run("var m = new cMap(); m.AddMapElement('k'); m.setData(1); cDebugger.debug(m.MapSize())");
+  fw.run("var l = new cLinkedList(); l.AddElement(); l.setData(2); cDebugger.Debug(l.getData())");
+  fw.run("var a = [3, 1, 2]; cSort.SortArray(a, 0); cDebugger.Debug(a.join(','))");
+  assert.equal(fw.debugText(), "1\n2\n1,2,3\n");
+  assert.throws(() => fw.run("new cLinkedList().getData()"), /no current element/);
+});
