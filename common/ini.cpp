@@ -112,6 +112,10 @@ bool IniFile::Open(const std::string& path) {
 
 bool IniFile::Create(const std::string& path) {
   *this = IniFile();
+  // Only a plain file is made or emptied: opening a pipe for writing would wait for a reader.
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return false;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return false;
   path_ = path;

@@ -8,7 +8,9 @@
 #include <FL/Fl_Hold_Browser.H>
 #include <FL/x.H>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -25,8 +27,9 @@ constexpr long kMwmHintsFunctions = 1, kMwmHintsDecorations = 2;
 constexpr long kMwmFuncMove = 4, kMwmFuncClose = 32;
 constexpr long kMwmDecorBorder = 2, kMwmDecorTitle = 8, kMwmDecorMenu = 16;
 
-// A single-selection list box: a click or drag below the last item keeps the selection, as
-// list boxes do (FLTK's browser would drop it).
+// A single-selection list box: a click or drag below the last item keeps the selection, and
+// Home, End, Page Up, Page Down and a typed letter move it, as list boxes do (FLTK's browser
+// would drop it, and knows only the arrow keys).
 class ListBox : public Fl_Hold_Browser {
  public:
   using Fl_Hold_Browser::Fl_Hold_Browser;
@@ -36,7 +39,42 @@ class ListBox : public Fl_Hold_Browser {
       if (event == FL_PUSH && Fl::visible_focus()) take_focus();
       return 1;
     }
+    if (event == FL_KEYBOARD && size() > 0 && (Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)) == 0) {
+      if (int line = KeyLine(Fl::event_key())) {
+        if (line != value()) {
+          value(line);
+          do_callback();
+        }
+        return 1;
+      }
+    }
     return Fl_Hold_Browser::handle(event);
+  }
+
+ private:
+  // The line (1-based) that key selects, 0 for a key that selects none.
+  int KeyLine(int key) {
+    const int current = value();
+    // The lines that one page shows, at least one.
+    const int page = std::max(1, (h() - 4) / std::max(1, item_height(item_first())));
+    switch (key) {
+      case FL_Home: return 1;
+      case FL_End: return size();
+      case FL_Page_Up: return std::max(1, current - page + 1);
+      case FL_Page_Down: return std::min(size(), std::max(current, 1) + page - 1);
+      default: break;
+    }
+    // A letter or digit: the next item after the selected one whose text begins with it, in
+    // any letter case, going round to the first.
+    const char* typed = Fl::event_text();
+    if (Fl::event_length() != 1 || static_cast<unsigned char>(typed[0]) <= ' ') return 0;
+    const int c = std::tolower(static_cast<unsigned char>(typed[0]));
+    for (int step = 1; step <= size(); ++step) {
+      const int line = (current - 1 + step) % size() + 1;
+      const char* item = text(line);
+      if (item && std::tolower(static_cast<unsigned char>(item[0])) == c) return line;
+    }
+    return 0;
   }
 };
 

@@ -342,6 +342,24 @@ TEST_F(KestrelGui, ReturnWritesTheFirstOfThreeProfiles) {
   EXPECT_EQ(KestrelIni(), "SelectedProject = alpha\r\n");
 }
 
+TEST_F(KestrelGui, ListKeysMoveTheSelectionAsAListBoxDoes) {
+  Profiles(kThree);
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"End"}, "gamma"},        {{"Down", "Down", "Home"}, "alpha"}, {{"Next"}, "gamma"},
+      {{"End", "Prior"}, "alpha"}, {{"b"}, "beta"},                   {{"G"}, "gamma"},
+      {{"a"}, "alpha"},          {{"x"}, "alpha"},
+  };
+  for (const auto& [keys, chosen] : cases) {
+    SCOPED_TRACE(keys.front() + " ... " + chosen);
+    fs::remove(box_.user_folder() + "Kestrel.ini");
+    Start();
+    for (const std::string& key : keys) Key(key);
+    Key("Return");
+    EXPECT_EQ(WaitForEnd(), 0);
+    EXPECT_EQ(KestrelIni(), "SelectedProject = " + chosen + "\r\n");
+  }
+}
+
 TEST_F(KestrelGui, EscapeAndCancelWriteTheEmptyValue) {
   Profiles(kThree);
   for (bool escape : {true, false}) {

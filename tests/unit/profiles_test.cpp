@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -194,6 +197,13 @@ TEST(IniFile, CreateWritesTheOneLine) {
   EXPECT_EQ(Slurp(path), "SelectedProject = \r\n");
 
   EXPECT_FALSE(ini.Create(dir.Path("no/such/folder/Kestrel.ini")));
+#ifndef _WIN32
+  // A pipe of that name is left alone at once rather than waited on for a reader.
+  const std::string pipe = dir.Path("pipe.ini");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_FALSE(ini.Create(pipe));
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+#endif
 }
 
 }  // namespace
