@@ -41,7 +41,8 @@ inline const MemoryFrameworkSource& Framework() {
     for (const auto& row : libraries) s.Function(row[0], row[1]);
     for (const char* constant : {"PB_Sort_Ascending", "PB_Sort_Descending", "PB_Sort_NoCase",
                                  "PB_String_CaseSensitive", "PB_String_NoCase", "PB_Round_Down", "PB_Round_Up",
-                                 "PB_Round_Nearest"})
+                                 "PB_Round_Nearest", "PB_Byte", "PB_Word", "PB_Long", "PB_Character", "PB_Quad",
+                                 "PB_Integer", "PB_Ascii", "PB_Unicode"})
       s.Constant(constant);
     return s;
   }();

@@ -111,5 +111,14 @@ var cConstants = {
   PB_String_NoCase: 1,
   PB_Round_Down: 0,
   PB_Round_Up: 1,
-  PB_Round_Nearest: 2
+  PB_Round_Nearest: 2,
+  // The types that Hex and Bin take as their second argument.
+  PB_Byte: 1,
+  PB_Word: 3,
+  PB_Long: 5,
+  PB_Character: 11,
+  PB_Quad: 13,
+  PB_Integer: 21,
+  PB_Ascii: 24,
+  PB_Unicode: 25
 };

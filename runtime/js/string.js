@@ -40,9 +40,11 @@ var cString = (function () {
     if (negative) value = -value;
     return TVL_Number(BigInt.asIntN(64, value));
   }
+  // A decimal number as PureBasic reads it: blanks and tabs skipped, a sign, digits with a
+  // point and an exponent; reading stops at the first character that does not fit.
   function ValD(text) {
-    var f = TVL_parseFloat(Str(text).replace(/^[ \t]+/, ""));
-    return TVL_isNaN(f) ? 0 : f;
+    var m = /^[ \t]*([+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?)/.exec(Str(text));
+    return m ? TVL_parseFloat(m[1]) : 0;
   }
   // A float is single precision: ValF's result and StrF's value are rounded to it.
   function ValF(text) { return TVL_Math.fround(ValD(text)); }
@@ -50,20 +52,40 @@ var cString = (function () {
   // (and the point, when no decimal is left).
   function Decimals(value, decimals) {
     value = TVL_Number(value);
+    // From 1e21 on JavaScript writes an exponent; such a number is whole, so its digits come
+    // from BigInt and the decimals are zeros.
+    if (TVL_Math.abs(value) >= 1e21 && TVL_Number.isFinite(value)) {
+      var whole = BigInt(value).toString();
+      var places = decimals === undefined ? 0 : TVL_Math.min(TVL_Math.max(Count(decimals), 0), 100);
+      return places ? whole + "." + "0".repeat(places) : whole;
+    }
     if (decimals !== undefined) return value.toFixed(TVL_Math.min(TVL_Math.max(Count(decimals), 0), 100));
     var text = value.toFixed(10);
     if (text.indexOf(".") >= 0 && text.indexOf("e") < 0) text = text.replace(/0+$/, "").replace(/\.$/, "");
     return text === "-0" ? "0" : text;
   }
-  // A 64-bit pattern of value in base, as Hex and Bin write it (no sign, no leading zeros).
-  function Digits(value, base) {
-    return BigInt.asUintN(64, BigInt(TVL_Math.trunc(TVL_Number(value) || 0))).toString(base).toUpperCase();
+  // The bits of value as the type of Hex's and Bin's second argument holds them: 8 for
+  // #PB_Byte and #PB_Ascii, 16 for #PB_Word, #PB_Unicode and #PB_Character, 32 for #PB_Long,
+  // else (#PB_Quad, #PB_Integer, none) 64.
+  function TypeBits(type) {
+    var c = cConstants;
+    if (type === c.PB_Byte || type === c.PB_Ascii) return 8;
+    if (type === c.PB_Word || type === c.PB_Unicode || type === c.PB_Character) return 16;
+    if (type === c.PB_Long) return 32;
+    return 64;
+  }
+  // The bit pattern of value in base, as Hex and Bin write it (no sign, no leading zeros).
+  function Digits(value, base, type) {
+    var bits = TypeBits(type);
+    return BigInt.asUintN(bits, BigInt(TVL_Math.trunc(TVL_Number(value) || 0))).toString(base).toUpperCase();
   }
 
   function Mid(s, start, length) {
     s = Str(s);
     var from = TVL_Math.max(Count(start), 1) - 1;
-    return length === undefined ? s.slice(from) : s.substr(from, TVL_Math.max(Count(length), 0));
+    // Without a length, or with -1, the rest of the string.
+    if (length === undefined || Count(length) < 0) return s.slice(from);
+    return s.substr(from, Count(length));
   }
   function Trim(s, c) { return RTrim(LTrim(s, c), c); }
   function LTrim(s, c) {
@@ -121,12 +143,12 @@ var cString = (function () {
 
   return {
     Asc: function (s) { s = Str(s); return s.length ? s.charCodeAt(0) : 0; },
-    Bin: function (value) { return Digits(value, 2); },
+    Bin: function (value, type) { return Digits(value, 2, type); },
     // A PureBasic string ends at a zero character: Chr(0) adds nothing.
     Chr: function (code) { code = Count(code); return code === 0 ? "" : TVL_String.fromCharCode(code); },
     CountString: CountString,
     FindString: FindString,
-    Hex: function (value) { return Digits(value, 16); },
+    Hex: function (value, type) { return Digits(value, 16, type); },
     InsertString: function (s, insert, position) {
       s = Str(s);
       var at = TVL_Math.min(TVL_Math.max(Count(position), 1) - 1, s.length);

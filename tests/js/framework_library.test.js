@@ -45,6 +45,19 @@ test("string functions: 1-based positions, 0 for not found, PureBasic's text rul
     ['cString.LSet("abcdef", 3)', "abc"], ['cString.Hex(255)', "FF"], ['cString.Hex(-1)', "FFFFFFFFFFFFFFFF"],
     ['cString.Bin(5)', "101"], ['cString.ReverseString("abc")', "cba"],
     ['cString.InsertString("Hello", "XX", 2)', "HXXello"], ['cString.InsertString("Hi", "!", 9)', "Hi!"],
+    // Mid with the length -1: the rest of the string
+    ['cString.Mid("Hello", 2, -1)', "ello"], ['cString.Mid("Hello", 2, 0)', ""],
+    // from 1e21 on the digits are written out, never an exponent
+    ['cString.StrD(1e21)', "1000000000000000000000"], ['cString.StrD(-1e21, 2)', "-1000000000000000000000.00"],
+    ['cString.StrD(12345678901234567890.0, 2)', "12345678901234567168.00"], ['cString.StrF(1e30, 1)', "1000000015047466219876688855040.0"],
+    // Hex and Bin take the type whose bits they show
+    ['cString.Hex(-1, cConstants.PB_Long)', "FFFFFFFF"], ['cString.Hex(-1, cConstants.PB_Byte)', "FF"],
+    ['cString.Hex(-2, cConstants.PB_Word)', "FFFE"], ['cString.Hex(-1, cConstants.PB_Quad)', "FFFFFFFFFFFFFFFF"],
+    ['cString.Hex(255, cConstants.PB_Ascii)', "FF"], ['cString.Hex(256, cConstants.PB_Byte)', "0"],
+    ['cString.Bin(-1, cConstants.PB_Byte)', "11111111"], ['cString.Bin(5, cConstants.PB_Long)', "101"],
+    // ValD reads a number as PureBasic writes one, not JavaScript's words or line ends
+    ['cString.ValD("Infinity")', 0], ['cString.ValD("\\n5")', 0], ['cString.ValD(" -2.5e2z")', -250],
+    ['cString.ValD(".5")', 0.5], ['cString.ValD("+7.")', 7], ['cString.ValD("1e")', 1],
   ]);
 });
 
