@@ -151,7 +151,15 @@ void ParseProcedureHead(Run& run, const std::string& head, std::string& name, st
     Token* open = t.StepForward();
     if (!open) break;
     if (open->Text != "(") continue;
-    for (const std::string& p : ParameterNames(t)) parameters.append("'").append(p).append("': ").append(p).append(", ");
+    // The key is the name as the server procedure reads it; the value is the stub's
+    // parameter, whose pointer "*" and string "$" the token passes take off («name$» is the
+    // script's «name»).
+    for (const std::string& p : ParameterNames(t)) {
+      std::string_view value = p;
+      if (value.size() > 1 && value.front() == '*') value.remove_prefix(1);
+      if (value.size() > 1 && value.back() == '$') value.remove_suffix(1);
+      parameters.append("'").append(p).append("': ").append(value).append(", ");
+    }
   }
   if (!parameters.empty()) parameters.erase(parameters.size() - 2);
 }

@@ -54,7 +54,7 @@ function endpoint(query) {
     case 'ping':
       return { body: 'pong' };
     case 'fail':
-      return { status: 500, statusText: 'Server Procedure Failed', body: query.get('Reason') };
+      return { status: 500, statusText: 'Server Procedure Failed', body: query.get('Reason$') };
     default:
       return { body: `unknown request: '${name}'` };
   }
@@ -106,7 +106,8 @@ test('a converted page calls its server procedures over HTTP', async (t) => {
       [
         ['GET', [['request', 'Add'], ['a', '1'], ['b', 'x y&z=%']]],
         ['GET', [['request', 'Ping']]],
-        ['GET', [['request', 'Fail'], ['Reason', 'no reason']]],
+        // a string parameter written with "$" keeps it in its key
+        ['GET', [['request', 'Fail'], ['Reason$', 'no reason']]],
       ],
     );
     assert.ok(server.requests.every((r) => r.path.startsWith('/cgi?request=')));

@@ -126,7 +126,9 @@ TEST(ParseProcedureHead, NameAndParameterText) {
       {"ProcedureDLL Ping()\n", "Ping", ""},
       {"ProcedureDLL GetUser(UserId.i)\n", "GetUser", "'UserId': UserId"},
       {"Procedure.d Mean(x.d,y.d,z.d)\n", "Mean", "'x': x, 'y': y, 'z': z"},
-      {"ProcedureCDLL Hello(Name$)\n", "Hello", "'Name$': Name$"},
+      // The value is the script's parameter: its "$" and pointer "*" are taken off there.
+      {"ProcedureCDLL Hello(Name$)\n", "Hello", "'Name$': Name"},
+      {"ProcedureDLL.s Peek(*buffer, a$, b.s)\n", "Peek", "'*buffer': buffer, 'a$': a, 'b': b"},
       {"ProcedureDLL.s Add(a.s, b) ; adds two values\n", "Add", "'a': a, 'b': b"},
       // Default values and the brackets of lists and arrays are no parameter names.
       {"ProcedureDLL.s Pad(Text.s, Size = 5)\n", "Pad", "'Text': Text, 'Size': Size"},
