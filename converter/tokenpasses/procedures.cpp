@@ -53,6 +53,7 @@ class ProcedureStep {
 
  private:
   [[gnu::noinline]] void Take(Token* tok) {
+    if (inDefault_ && ExtendDefault(*tok)) return;
     if (tok->Kind == PBSC_Identifier) {
       const std::string_view word = tok->Text;
       if (!KeywordLength(word.size())) {
@@ -82,11 +83,15 @@ class ProcedureStep {
       } else if ((tok->Text == "-" || tok->Text == "+") && inParameters_ && awaitingDefault_ && sign_.empty()) {
         sign_ = tok->Text;
         Tokens::ClearText(*tok);
+      } else if (tok->Text == "(" && inParameters_ && awaitingDefault_) {
+        TakeDefault(*tok);  // «h = (2 * 3)»
+        depth_ = 1;
       } else if (tok->Text == "(" && inHead_) {
         inParameters_ = true;
       } else if (tok->Text == ")" && inHead_) {
         tok->Text = ") {\r\n" + DefaultLines(parameters_);
-        inHead_ = inParameters_ = awaitingDefault_ = false;
+        inHead_ = inParameters_ = awaitingDefault_ = inDefault_ = false;
+        depth_ = 0;
         sign_.clear();
         parameters_.clear();
       } else if (!tok->Text.empty()) {
@@ -106,9 +111,33 @@ class ProcedureStep {
     Tokens::ClearText(tok);
     awaitingDefault_ = false;
     sign_.clear();
+    inDefault_ = true;
+  }
+  // A token after the start of a default: the default goes on up to the "," or ")" that ends
+  // the parameter («flags = #A | #B», «h = 2 * 3»), its tokens moved into it one blank apart.
+  // False when tok ends it and is taken as usual.
+  bool ExtendDefault(Token& tok) {
+    if (tok.Text.empty()) return true;
+    if (tok.Kind == PBSC_NewLine || tok.Kind == PBSC_Comment) {
+      inDefault_ = false;
+      return false;
+    }
+    if (tok.Kind == PBSC_Other && depth_ == 0 && (tok.Text == "," || tok.Text == ")")) {
+      inDefault_ = false;
+      return false;
+    }
+    if (tok.Kind == PBSC_Other && tok.Text == "(") ++depth_;
+    else if (tok.Kind == PBSC_Other && tok.Text == ")") --depth_;
+    if (!parameters_.empty()) parameters_.back().value.append(" ").append(tok.Text);
+    Tokens::ClearText(tok);
+    return true;
   }
 
   bool inHead_ = false, inParameters_ = false;
+  // From a default's first token to the "," or ")" that ends it; depth_ counts the
+  // parentheses opened in it.
+  bool inDefault_ = false;
+  int depth_ = 0;
   // Between a parameter's "=" and its default: the default is the next literal or constant,
   // with the sign written before it ("a = -1", "flag = #True").
   bool awaitingDefault_ = false;

@@ -33,6 +33,12 @@ TEST(ConvertProcedures, HeadsAndDefaults) {
        J({"function", "f", "(", "a", "", "", "", ",", "b", "", "", "", ",", "flag", "", "", ",", "c", "", "",
           ") {\r\n" + Default("a", "-1") + Default("b", "+2") + Default("flag", "true") +
               Default("c", "Limit")})},
+      // A default goes on to the "," or ")" that ends its parameter, parentheses counted.
+      {"Procedure s(t, flags = Bold | Italic, h = (2 * 3), m = Max(1, 2))",
+       J({"function", "s", "(", "t", ",", "flags", "", "", "", "", ",", "h", "", "", "", "", "", "", ",", "m",
+          "", "", "", "", "", "", "",
+          ") {\r\n" + Default("flags", "Bold | Italic") + Default("h", "( 2 * 3 )") +
+              Default("m", "Max ( 1 , 2 )")})},
       // Parameters without defaults, calls after the head and other procedure keywords stay.
       {"Procedure g(x, y)\nz = g(1, 2)\nProcedureC h(k = 1)",
        J({"function", "g", "(", "x", ",", "y", ") {\r\n", "\n", "z", "=", "g", "(", "1", ",", "2", ")", "\n",
