@@ -80,15 +80,18 @@ int Check(const std::string& path) {
   tokenizer.SetText(text);
   std::vector<Open> stack;
   int errors = 0;
+  bool field = false;  // the token before was "\": this one names a field («a\next»), no keyword
   while (tokenizer.HasMoreTokens()) {
     std::string token = tokenizer.NextToken();
     int kind = tokenizer.GetKind();
     int line = tokenizer.GetLineNumber();
+    const bool after_field = field;
+    field = kind == PBSC_Other && token == "\\";
     if (kind == PBSC_String) {
       if (token.size() < 2 || token.back() != token.front()) Error(line, "string literal is not closed", errors);
       continue;
     }
-    if (kind != PBSC_Identifier) continue;
+    if (kind != PBSC_Identifier || after_field) continue;
     std::string lower = LCase(token);
     if (!stack.empty() && stack.back().block->opaque) {
       if (Closes(*stack.back().block, lower)) stack.pop_back();

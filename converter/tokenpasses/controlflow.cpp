@@ -19,7 +19,15 @@ void SetChar(Text& text, char c) {
 }
 
 // A keyword token: an identifier whose lower-cased text is the keyword.
-bool IsKeyword(const Token& tok, std::string_view keyword) { return passtext::IsKeyword(&tok, keyword); }
+// A word after "\" (or the "." that it becomes) names a structure's field: «a\next» and
+// «s\default» hold no keyword.
+bool IsField(const Token& tok) {
+  const Token* before = tok.prev();
+  return before && before->Kind == PBSC_Other && (passtext::IsChar(before->Text, '\\') || passtext::IsChar(before->Text, '.'));
+}
+bool IsKeyword(const Token& tok, std::string_view keyword) {
+  return passtext::IsKeyword(&tok, keyword) && !IsField(tok);
+}
 
 // A header ends at the first line end or comment after it.
 bool IsHeaderEnd(const Token& tok) { return tok.Kind == PBSC_NewLine || tok.Kind == PBSC_Comment; }

@@ -30,6 +30,8 @@ TEST(CompilerStandIn, CheckFindsUnbalancedBlocksAndOpenStrings) {
       {"open string", "a$ = \"abc\r\nb$ = 'c\r\n", 1,
        "Line 1: string literal is not closed\nLine 2: string literal is not closed\n"},
       {"utf-8 mark", "\xEF\xBB\xBFIf x\n", 1, "Line 1: 'If' is not closed\n"},
+      // a field named like a keyword closes nothing
+      {"fields", "a\\next = b\r\nSelect s\\default\r\nCase 1 : x = s\\endif\r\nEndSelect\r\n", 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -231,6 +231,26 @@ TEST(ConvertedPrograms, ForWithATypedVariable) {
   EXPECT_EQ(RunUnderNode(js), (Lines{"0", "1", "2", "3", "1"})) << js;
 }
 
+TEST(ConvertedPrograms, FieldsNamedLikeKeywords) {
+  // «a\next» and «s\default» are fields, not the keywords Next and Default.
+  std::string js = ConvertProgram(
+      "Structure Node\n"
+      "  value.i\n"
+      "  *next.Node\n"
+      "  default.i\n"
+      "EndStructure\n"
+      "Define a.Node, b.Node\n"
+      "a\\value = 1 : b\\value = 2 : a\\next = @b\n"
+      "b\\default = 7\n"
+      "For i = 1 To 2\n"
+      "  Select a\\next\\default\n"
+      "    Case 7 : Debug a\\next\\value + i\n"
+      "    Default : Debug 0\n"
+      "  EndSelect\n"
+      "Next\n");
+  EXPECT_EQ(RunUnderNode(js), (Lines{"3", "4"})) << js;
+}
+
 TEST(ConvertedPrograms, SelectInsideAFor) {
   std::string js = ConvertProgram(
       "For i = 1 To 5\n"

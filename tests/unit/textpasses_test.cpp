@@ -145,6 +145,10 @@ TEST(ConvertDataSections, LabelsAndDataArray) {
       {"Data.l -1, 2\nL:\nData.s \"a b\", \"c\"\n",
        "var TVL_Label_L = 2\r\n\r\ncCommonTVL_Global_Label = TVL_Label_L\r\n\r\n"
        "cCommonTVL_DataArray=[-1,2,\"a b\",\"c\"]\r\n\n L : \n \n "},
+      // a line that ends in "," goes on with the next; its line end stays in the body
+      {"L:\nData.i 2, 3,\n  5, 7\nData.i 11\n",
+       "var TVL_Label_L = 0\r\n\r\ncCommonTVL_Global_Label = TVL_Label_L\r\n\r\n"
+       "cCommonTVL_DataArray=[2,3,5,7,11]\r\nL : \n \n \n \n "},
       // labels without any Data statement: the body alone
       {"First:\nx=1\n", "First : \n x = 1 \n "},
       {"x=1\n", "x = 1 \n "},
