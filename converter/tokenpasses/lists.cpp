@@ -255,7 +255,8 @@ void ConvertStatement(Tokens& t, const Lists& lists, Token* tok, std::string_vie
     if (!argument) return;
     Joined text;
     if (word == "csort.randomizelist") {
-      AppendName(text.Append(k.View()).Append("("), argument).Append(")");
+      // With a range after the list («RandomizeList(l(), 0, 4)») the call stays open for it.
+      AppendName(text.Append(k.View()).Append("("), argument).Append(FlagsFollow(argument) ? ", " : ")");
     } else {
       const bool open = word == "selectelement" || (word == "deleteelement" && FlagsFollow(argument));
       AppendName(text, argument).Append(".").Append(k.View()).Append(open ? "(" : "()");

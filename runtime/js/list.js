@@ -23,8 +23,9 @@ cLinkedList.prototype = {
     this.TVL_Index = index;
     return TVL_Found(this.TVL_Items[index]);
   },
-  TVL_Shuffle: function (shuffle) {
-    shuffle(this.TVL_Items, 0, this.TVL_Items.length - 1);
+  // The elements from index from to index to (0-based) in a random order, by shuffle.
+  TVL_Shuffle: function (shuffle, from, to) {
+    shuffle(this.TVL_Items, from, to);
     this.TVL_Index = -1;
   },
 

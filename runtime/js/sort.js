@@ -46,9 +46,11 @@ var cSort = (function () {
       var r = Range(array.length, start, end);
       Shuffle(array, r[0], r[1]);
     },
-    // RandomizeList(list): the elements in a random order; no element is current afterwards.
-    RandomizeList: function (list) {
-      list.TVL_Shuffle(Shuffle);
+    // RandomizeList(list [, start, end]): the elements in a random order; no element is
+    // current afterwards.
+    RandomizeList: function (list, start, end) {
+      var r = Range(list.TVL_Items.length, start, end);
+      list.TVL_Shuffle(Shuffle, r[0], r[1]);
     }
   };
 })();

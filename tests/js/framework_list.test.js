@@ -97,4 +97,12 @@ test("RandomizeList keeps every element and leaves none current", () => {
     var out = []; l.ForEach_Init(); while (l.ForEach()) out.push(l.getData()); out`);
   assert.deepEqual(Array.from(items).sort((a, b) => a - b), [...Array(20).keys()]);
   assert.equal(run("cSort.RandomizeList(l); l.ListIndex()"), -1);
+  // with a range, the elements outside it keep their places
+  const ranged = run(`
+    var m = new cLinkedList(); for (var i = 0; i < 20; i++) { m.AddElement(); m.setData(i); }
+    cSort.RandomizeList(m, 5, 9);
+    var out = []; m.ForEach_Init(); while (m.ForEach()) out.push(m.getData()); out`);
+  const all = Array.from(ranged);
+  assert.deepEqual(all.slice(0, 5).concat(all.slice(10)), [0, 1, 2, 3, 4, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19]);
+  assert.deepEqual(all.slice(5, 10).sort((a, b) => a - b), [5, 6, 7, 8, 9]);
 });

@@ -66,6 +66,8 @@ TEST(LinkedLists, SummaryForms) {
       {"SelectElement(lst(), i)", J({"", "", "lst.SelectElement(", "", "", "", "i", ")"})},
       {"DeleteElement(lst(), 1)", J({"", "", "lst.DeleteElement(", "", "", "", "1", ")"})},
       {"RandomizeList(lst())", J({"", "", "cSort.RandomizeList(lst)", "", "", ""})},
+      // a range after the list stays in the call
+      {"RandomizeList(lst(), 1, 3)", J({"", "", "cSort.RandomizeList(lst, ", "", "", "", "1", ",", "3", ")"})},
       {"ForEach lst()", J({"", "lst.ForEach_Init();\nwhile (lst.ForEach()) {\n", "", ""})},
       {"ForEach pts()", J({"", "pts.ForEach_Init();\nwhile (pts.ForEach()) {\n", "", ""})},
   };
