@@ -548,8 +548,11 @@ size_t Tokenizer::ScanNumber(const char* rest, size_t size) const {
     onlyPrefix = true;
     i = 1;
   } else if (rest[0] == '%') {
-    if (LastKind == PBSC_Identifier || LastKind == PBSC_Number || IsText(LastText(), ')') ||
-        IsText(LastText(), ']'))
+    // After a value it is the modulo operator; after a keyword that an expression follows
+    // («Debug %1010», «Case %10», «To %11») a binary number begins, as "#" and "*" begin a
+    // constant and a pointer there.
+    if ((LastKind == PBSC_Identifier && !InSharedList(LastText())) || LastKind == PBSC_Number ||
+        IsText(LastText(), ')') || IsText(LastText(), ']'))
       return 0;
     onlyPrefix = true;
     i = 1;

@@ -66,6 +66,14 @@ bool StepClear(Tokens& t, int times) {
   return true;
 }
 
+bool StepDropClose(Tokens& t) {
+  Token* token = StepWithin(t);
+  if (!token) return false;
+  if (!token->Text.empty() && token->Text[0] == ')') passtext::DropClosingParenthesis(*token);
+  else Tokens::Empty(*token);
+  return true;
+}
+
 void DropDeclarationTail(Tokens& t) {
   auto nextIs = [&t](char c) {
     const Token* next = t.NextToken();
@@ -237,7 +245,7 @@ void ConvertStatement(Tokens& t, const Lists& lists, Token* tok, std::string_vie
     if (!s.empty() && s != kNoStruct) text.Append(".AddElement(new ").Append(s).Append(")");
     else text.Append(".AddElement()");
     argument->Text = text.View();
-    StepEmpty(t, 3);
+    StepEmpty(t, 2) && StepDropClose(t);
   } else if (word == "foreach") {
     Tokens::Empty(*tok);
     Token* argument = StepWithin(t);
@@ -262,7 +270,7 @@ void ConvertStatement(Tokens& t, const Lists& lists, Token* tok, std::string_vie
       AppendName(text, argument).Append(".").Append(k.View()).Append(open ? "(" : "()");
     }
     argument->Text = text.View();
-    StepEmpty(t, 3);
+    StepEmpty(t, 2) && StepDropClose(t);
   }
 }
 

@@ -105,6 +105,10 @@ inline bool IsAsciiWord(std::string_view text, std::string_view word) {
 // tokens; false when the statement ended first.
 bool StepEmpty(Tokens& t, int times = 1);
 bool StepClear(Tokens& t, int times = 1);
+// Steps to the next token of the statement, a command's closing ")" (or what stands in its
+// place) and takes it away; what a Select or Case line gave that ")" stays («Select
+// ListSize(l())» keeps its ") {"). False at the end of the statement.
+bool StepDropClose(Tokens& t);
 // After the name of a new list or map (the current token): the dot before its type, the
 // emptied tokens of its declaration and its "()" go; the name stays current.
 void DropDeclarationTail(Tokens& t);

@@ -170,7 +170,7 @@ void ConvertStatement(Tokens& t, const Maps& maps, Token* tok, std::string_view 
     Joined text;
     text.AppendReplaced(argument->Text, ".getData()", with.View());
     argument->Text = text.View();
-    StepClear(t, 3);
+    StepClear(t, 2) && StepDropClose(t);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "converter/tokenpasses/declarations.h"
 #include "converter/tokenpasses/procedures.h"
 #include "converter/tokens.h"
+#include "tests/unit/fw_fixture.h"
 #include "tests/unit/pass_fixture.h"
 #include "platform/platform.h"
 #include "tests/unit/node_run.h"
@@ -188,6 +189,7 @@ std::string Chain(const std::string& src) {
 std::string ConvertProgram(const std::string& src) {
   tavlen::Run run;
   run.print = [](const std::string&) {};
+  run.framework = &fwtest::StandardFramework();
   std::string js = ConvertToJavaScript(run, src);
   js = UncommentRawBlocks(run, js);
   MarkConverterComments(run, js);
@@ -333,6 +335,28 @@ TEST(ConvertedPrograms, ListAndMapElementsEndingSelectAndCaseLines) {
       "    Debug \"up to three\"\n"
       "EndSelect\n");
   EXPECT_EQ(RunUnderNode(js), (Lines{"four to five", "up to three"})) << js;
+}
+
+TEST(ConvertedPrograms, ListAndMapCommandsEndingSelectAndCaseLines) {
+  std::string js = ConvertProgram(
+      "NewList l.i()\n"
+      "AddElement(l())\n"
+      "NewMap m.i()\n"
+      "m(\"k\") = 1\n"
+      "Select ListSize(l())\n"
+      "  Case ListIndex(l()) + 1\n"
+      "    Debug \"one\"\n"
+      "EndSelect\n"
+      "Select 1\n"
+      "  Case 0 To MapSize(m())\n"
+      "    Debug \"in range\"\n"
+      "EndSelect\n"
+      "ForEach m()\n"
+      "  Select MapKey(m())\n"
+      "    Case \"k\" : Debug \"key\"\n"
+      "  EndSelect\n"
+      "Next\n");
+  EXPECT_EQ(RunUnderNode(js), (Lines{"one", "in range", "key"})) << js;
 }
 
 TEST(ConvertedPrograms, BreakInsideASelectLeavesTheLoop) {

@@ -100,6 +100,13 @@ TEST(Scanner, Numbers) {
       {"a[1] %2", {{"a", I}, {"[", O}, {"1", N}, {"]", O}, {"%", O}, {"2", N}}},
       {"x = 1 %2", {{"x", I}, {"=", O}, {"1", N}, {"%", O}, {"2", N}}},
       {"x = %1010", {{"x", I}, {"=", O}, {"%1010", N}}},
+      // after a keyword that an expression follows "%" begins a binary number, in any letter case
+      {"Debug %1010", {{"Debug", I}, {"%1010", N}}},
+      {"ProcedureReturn %11", {{"ProcedureReturn", I}, {"%11", N}}},
+      {"CASE %10", {{"CASE", I}, {"%10", N}}},
+      {"For i = 1 To %11", {{"For", I}, {"i", I}, {"=", O}, {"1", N}, {"To", I}, {"%11", N}}},
+      {"If a And %10", {{"If", I}, {"a", I}, {"And", I}, {"%10", N}}},
+      {"Debugx %10", {{"Debugx", I}, {"%", O}, {"10", N}}},
       {"%1019", {{"%1019", N}}},
       {"x = % 1", {{"x", I}, {"=", O}, {"% 1", N}}},
       {"x = % a", {{"x", I}, {"=", O}, {"%", O}, {"a", I}}},
