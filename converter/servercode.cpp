@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "converter/tokenpasses/passtext.h"
 #include "converter/finish.h"
 #include "converter/textfile.h"
 #include "converter/textpasses.h"
@@ -154,12 +155,8 @@ void ParseProcedureHead(Run& run, const std::string& head, std::string& name, st
     // The key is the name as the server procedure reads it; the value is the stub's
     // parameter, whose pointer "*" and string "$" the token passes take off («name$» is the
     // script's «name»).
-    for (const std::string& p : ParameterNames(t)) {
-      std::string_view value = p;
-      if (value.size() > 1 && value.front() == '*') value.remove_prefix(1);
-      if (value.size() > 1 && value.back() == '$') value.remove_suffix(1);
-      parameters.append("'").append(p).append("': ").append(value).append(", ");
-    }
+    for (const std::string& p : ParameterNames(t))
+      parameters.append("'").append(p).append("': ").append(passtext::WithoutPointerAndStringSuffix(p)).append(", ");
   }
   if (!parameters.empty()) parameters.erase(parameters.size() - 2);
 }

@@ -13,6 +13,7 @@
 #include "common/text.h"
 #include "converter/textfile.h"
 #include "converter/textscan.h"
+#include "converter/tokenpasses/passtext.h"
 #include "converter/tokenstream.h"
 #include "platform/platform.h"
 
@@ -300,14 +301,6 @@ struct ViewHash {
 
 }  // namespace
 
-namespace {
-// The texts after which a line end does not end the statement.
-bool ContinuesLine(std::string_view text) {
-  if (text.size() == 1) return text[0] == ',' || text[0] == '+' || text[0] == '|';
-  return EqualsNoCase(text, "and") || EqualsNoCase(text, "or") || EqualsNoCase(text, "xor");
-}
-}  // namespace
-
 std::string ConvertDataSections(Run&, const std::string& code) {
   std::string labels, first_label, data, body;
   long items = 0;
@@ -380,7 +373,7 @@ std::string ConvertDataSections(Run&, const std::string& code) {
         }
         // A line that ends in "," (or another operator that continues a line, as the
         // token passes read it) goes on with the next: «Data.i 2, 3,» LF «5, 7».
-        if (cur.kind == PBSC_NewLine && ContinuesLine(prev.text)) {
+        if (cur.kind == PBSC_NewLine && passtext::ContinuesLine(prev.text)) {
           spaced.AddLineEnd();
           continue;
         }

@@ -19,14 +19,9 @@ void SetChar(Text& text, char c) {
 }
 
 // A keyword token: an identifier whose lower-cased text is the keyword.
-// A word after "\" (or the "." that it becomes) names a structure's field: «a\next» and
-// «s\default» hold no keyword.
-bool IsField(const Token& tok) {
-  const Token* before = tok.prev();
-  return before && before->Kind == PBSC_Other && (passtext::IsChar(before->Text, '\\') || passtext::IsChar(before->Text, '.'));
-}
+// A field named like a keyword («a\next», «s\default») is none.
 bool IsKeyword(const Token& tok, std::string_view keyword) {
-  return passtext::IsKeyword(&tok, keyword) && !IsField(tok);
+  return passtext::IsKeyword(&tok, keyword) && !passtext::IsFieldName(&tok);
 }
 
 // A header ends at the first line end or comment after it.

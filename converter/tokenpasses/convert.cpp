@@ -77,19 +77,6 @@ void ColonSplitAt(Token* tok) {
   tok->Kind = PBSC_NewLine;
 }
 
-// A line end after one of these goes, joining the lines.
-bool IsContinuation(const TokenText& before) {
-  switch (before.size()) {
-    case 1: {
-      const char c = before[0];
-      return c == ',' || c == '+' || c == '|';
-    }
-    case 2: return passtext::IsWord(before, "or");
-    case 3: return passtext::IsWord(before, "and") || passtext::IsWord(before, "xor");
-    default: return false;
-  }
-}
-
 // Adapts a pass of any of the three shapes to a link of the chain.
 template <auto Pass>
 bool Link(Run& run) {
@@ -171,7 +158,7 @@ void LineContinuation(Tokens& t) {
   while (Token* tok = t.StepForward()) {
     if (tok->Kind != PBSC_NewLine || !tok->prev()) continue;
     // Deleting makes the token before current, so a run of line ends all goes.
-    if (IsContinuation(tok->prev()->Text)) t.Delete();
+    if (passtext::ContinuesLine(tok->prev()->Text)) t.Delete();
   }
 }
 
@@ -201,8 +188,8 @@ void ConstantTextAt(Token* tok) {
 
 void PointerAndStringSuffixAt(Token* tok) {
   if (tok->Kind != PBSC_Identifier) return;
-  if (!tok->Text.empty() && tok->Text.front() == '*') tok->Text.erase(0, 1);
-  if (!tok->Text.empty() && tok->Text.back() == '$') tok->Text.pop_back();
+  const std::string_view bare = passtext::WithoutPointerAndStringSuffix(tok->Text);
+  if (bare.size() != tok->Text.size()) tok->Text = std::string(bare);
 }
 
 void DebuggerStatementAt(Token* tok) {
@@ -411,7 +398,7 @@ void LinePasses(Tokens& t) {
         continue;
     }
     // Deleting makes the token before current, so a run of line ends all goes.
-    if (tok->prev() && IsContinuation(tok->prev()->Text)) {
+    if (tok->prev() && passtext::ContinuesLine(tok->prev()->Text)) {
       t.ReturnTo(tok);
       t.Delete();
       tok = t.Current();

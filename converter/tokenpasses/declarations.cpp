@@ -206,7 +206,7 @@ void StaticAt(Tokens& t, Token* tok) {
     Token* use = t.StepForward();
     if (!use) break;
     // A field of that name («*a\count») is no use of the variable.
-    if (use->Text == name && !(use->prev() && passtext::IsChar(use->prev()->Text, '\\')))
+    if (use->Text == name && !passtext::IsFieldName(use))
       use->Text = "arguments.callee." + use->Text;
   }
   t.ReturnTo(nameTok);

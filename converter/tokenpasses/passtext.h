@@ -34,6 +34,31 @@ inline bool IsKeyword(const Token* token, std::string_view lower) {
 
 // True when text is the one character c.
 inline bool IsChar(std::string_view text, char c) { return text.size() == 1 && text[0] == c; }
+
+// True when a line end after a token of this text does not end the statement, which goes on
+// on the next line: ",", "+", "|", "and", "or" or "xor".
+inline bool ContinuesLine(std::string_view before) {
+  switch (before.size()) {
+    case 1: return before[0] == ',' || before[0] == '+' || before[0] == '|';
+    case 2: return IsWord(before, "or");
+    case 3: return IsWord(before, "and") || IsWord(before, "xor");
+    default: return false;
+  }
+}
+
+// True when the word tok follows "\" (or the "." that it becomes): the name of a structure's
+// field («a\next», «*p\count»), not a keyword or a variable of that name.
+inline bool IsFieldName(const Token* tok) {
+  const Token* before = tok->prev();
+  return before && before->Kind == PBSC_Other && (IsChar(before->Text, '\\') || IsChar(before->Text, '.'));
+}
+
+// A name as the script writes it: without a pointer's first "*" and a string's last "$".
+inline std::string_view WithoutPointerAndStringSuffix(std::string_view name) {
+  if (!name.empty() && name.front() == '*') name.remove_prefix(1);
+  if (!name.empty() && name.back() == '$') name.remove_suffix(1);
+  return name;
+}
 // A one-letter type, in either case.
 inline bool IsTypeLetter(std::string_view text) {
   if (text.size() != 1) return false;
